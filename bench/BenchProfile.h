@@ -38,11 +38,12 @@ struct Profile {
             LocalRecord r;
             r.id = AppModel::newID();
             r.kind = i % 4 == 0 ? RecordKind::completion : RecordKind::journal;
-            r.payload = Payload{{PayloadKey::date, JSONValue("2025-03-14T07:05:09Z")},
-                                {PayloadKey::sessionId, JSONValue("comfortable-breathing")},
-                                {PayloadKey::seconds, JSONValue(180.0)},
-                                {PayloadKey::rating, JSONValue(double(i % 11))},
-                                {PayloadKey::note, JSONValue("A calmer afternoon after the walk by the river.")}};
+            r.payload =
+                Payload{{PayloadKey::date, JSONValue("2025-03-14T07:05:09Z")},
+                        {PayloadKey::sessionId, JSONValue("comfortable-breathing")},
+                        {PayloadKey::seconds, JSONValue(180.0)},
+                        {PayloadKey::rating, JSONValue(double(i % 11))},
+                        {PayloadKey::note, JSONValue("A calmer afternoon after the walk by the river.")}};
             r.pending = true;
             r.localRevision = AppModel::newID();
             list.push_back(std::move(r));

@@ -78,7 +78,11 @@ void StartToFirstShownWindow(benchmark::State& state)
     state.counters["rss_MB"] = rss;
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(StartToFirstShownWindow)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(StartToFirstShownWindow)
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 } // namespace

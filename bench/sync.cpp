@@ -54,9 +54,10 @@ std::vector<LocalRecord> pendingRecords()
             r.payload = Payload{{PayloadKey::name, JSONValue(QStringLiteral("Evening wind-down %1").arg(i))}};
         } else {
             r.kind = RecordKind::journal;
-            r.payload = Payload{{PayloadKey::date, JSONValue("2025-03-14T07:05:09Z")},
-                                {PayloadKey::rating, JSONValue(double(i % 11))},
-                                {PayloadKey::note, JSONValue("A calmer afternoon after the walk by the river.")}};
+            r.payload =
+                Payload{{PayloadKey::date, JSONValue("2025-03-14T07:05:09Z")},
+                        {PayloadKey::rating, JSONValue(double(i % 11))},
+                        {PayloadKey::note, JSONValue("A calmer afternoon after the walk by the river.")}};
         }
         r.pending = true;
         r.localRevision = AppModel::newID();
@@ -171,8 +172,8 @@ void SettleOneBatch(benchmark::State& state)
         state.ResumeTiming();
         store.markAccepted(QStringLiteral("bench"), batches.front(), accepted);
     }
-    state.SetLabel("RecordStore::markAccepted of one batch into a 10,000-record file (a sync does this "
-                   + std::to_string(batches.size()) + " times)");
+    state.SetLabel("RecordStore::markAccepted of one batch into a 10,000-record file (a sync does this " +
+                   std::to_string(batches.size()) + " times)");
 }
 
 QCoro::Task<void> sendAll(API& api, QString server, QString token, std::vector<QByteArray> bodies)
@@ -198,13 +199,14 @@ void Network(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
-        if (const auto failure = run(sendAll(w.model->api(), w.model->preferences().server, w.model->token(), bodies))) {
+        if (const auto failure =
+                run(sendAll(w.model->api(), w.model->preferences().server, w.model->token(), bodies))) {
             state.SkipWithError(failure->toStdString().c_str());
             break;
         }
     }
     state.SetLabel(std::to_string(bodies.size()) + " \"sync\" requests with encoded bodies, then \"items\" "
-                   "(TLS, stand-in's own work included)");
+                                                   "(TLS, stand-in's own work included)");
 }
 
 void WholeSync(benchmark::State& state)

@@ -43,7 +43,8 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 QString API::unreadableReply()
 {
-    return QStringLiteral("Server response could not be read. Check the installation URL and server version.");
+    return QStringLiteral(
+        "Server response could not be read. Check the installation URL and server version.");
 }
 
 QString transportSentence(int networkError, bool timedOut)
@@ -60,8 +61,9 @@ QString transportSentence(int networkError, bool timedOut)
     case QNetworkReply::OperationCanceledError:
         return QStringLiteral("The server did not answer in time. Try again later.");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("The server's certificate could not be verified. A private certificate authority "
-                              "must be added to this computer's trusted certificates.");
+        return QStringLiteral(
+            "The server's certificate could not be verified. A private certificate authority "
+            "must be added to this computer's trusted certificates.");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -80,8 +82,7 @@ QString transportSentence(int networkError, bool timedOut)
 }
 
 API::API(QList<QSslCertificate> extraCaCertificates, ApiTimeouts timeouts)
-    : m_extraCa(std::move(extraCaCertificates))
-    , m_timeouts(timeouts)
+    : m_extraCa(std::move(extraCaCertificates)), m_timeouts(timeouts)
 {
 }
 
@@ -140,7 +141,7 @@ void watch(QNetworkReply* reply, ReplyWatch* state, qint64 limit, QByteArray* in
 } // namespace
 
 QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString action,
-                                            std::optional<QByteArray> body)
+                                        std::optional<QByteArray> body)
 {
     const QString root = Codec::normalisedServer(server);
     if (root.isEmpty()) {
@@ -280,8 +281,11 @@ QCoro::Task<API::Download> API::download(QString url, QString temporaryPath, qin
 
     Download result;
     result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.mimeType = raw->header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0)
-                          .trimmed().toLower();
+    result.mimeType = raw->header(QNetworkRequest::ContentTypeHeader)
+                          .toString()
+                          .section(QLatin1Char(';'), 0, 0)
+                          .trimmed()
+                          .toLower();
     result.bytes = file.size();
     result.tooLarge = state.tooLarge || result.bytes > limit;
     // Our own abort of a refused reply (status not 200) is no transport failure; any other break is,

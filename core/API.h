@@ -48,14 +48,14 @@ public:
 
     /// Sends one action and gives the reply's `data` as raw JSON, or throws VeskaError.
     QCoro::Task<JSONValue> requestData(QString server, QString token, QString action,
-                                            std::optional<QByteArray> body);
+                                       std::optional<QByteArray> body);
 
     /// Sends one action and reads the reply's `data` as T.
-    template<class T>
+    template <class T>
     QCoro::Task<T> request(QString server, QString token, QString action, std::optional<QByteArray> body)
     {
-        JSONValue data = co_await requestData(std::move(server), std::move(token), std::move(action),
-                                                         std::move(body));
+        JSONValue data =
+            co_await requestData(std::move(server), std::move(token), std::move(action), std::move(body));
         co_return decodeData<T>(data);
     }
 
@@ -79,8 +79,7 @@ public:
     static QString unreadableReply();
 
 private:
-    template<class T>
-    static T decodeData(JSONValue& data)
+    template <class T> static T decodeData(JSONValue& data)
     {
         try {
             T value{};

@@ -13,20 +13,21 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 
 namespace veska {
 
 namespace {
 
 const QString keychainService = QStringLiteral("com.corvane.veska.account");
-const QString startUpFailure = QStringLiteral("Local files could not be loaded. Existing files are preserved. ");
+const QString startUpFailure =
+    QStringLiteral("Local files could not be loaded. Existing files are preserved. ");
 
 #ifndef ORLENBY_DEFAULT_SERVER
 #define ORLENBY_DEFAULT_SERVER ""
@@ -37,7 +38,8 @@ const QString startUpFailure = QStringLiteral("Local files could not be loaded. 
 AppEnvironment AppEnvironment::real()
 {
     AppEnvironment e;
-    e.storageRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+    e.storageRoot =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
     e.secrets = std::make_shared<LibsecretStore>(keychainService);
     e.clock = systemClock();
     e.defaultServer = QString::fromUtf8(ORLENBY_DEFAULT_SERVER);
@@ -45,8 +47,7 @@ AppEnvironment AppEnvironment::real()
 }
 
 AppModel::AppModel(AppEnvironment environment, QObject* parent)
-    : QObject(parent)
-    , m_environment(std::move(environment))
+    : QObject(parent), m_environment(std::move(environment))
 {
     // Step 1: initial values.
     if (m_environment.storageRoot.isEmpty()) {
@@ -76,8 +77,8 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     // Step 3: the record store makes the folders; without them the application cannot run.
     const QString recordsFolder = m_root + QStringLiteral("/records");
     if (!QDir().mkpath(recordsFolder)) {
-        throw StorageUnavailable("Unable to open application storage: The folder " + recordsFolder.toStdString()
-                                 + " could not be created.");
+        throw StorageUnavailable("Unable to open application storage: The folder " +
+                                 recordsFolder.toStdString() + " could not be created.");
     }
     try {
         m_store = std::make_unique<RecordStore>(recordsFolder, *m_environment.secrets);
@@ -181,8 +182,9 @@ void AppModel::setBusy(bool busy)
 
 QString AppModel::scope() const
 {
-    const QString account = m_preferences.user ? JSONValue::payloadText(QStringLiteral("id"), QString(), *m_preferences.user)
-                                               : QStringLiteral("guest");
+    const QString account = m_preferences.user
+                                ? JSONValue::payloadText(QStringLiteral("id"), QString(), *m_preferences.user)
+                                : QStringLiteral("guest");
     return sha256Hex(m_preferences.server + QLatin1Char('\n') + account);
 }
 
@@ -291,8 +293,8 @@ void AppModel::toggleFavourite(const Practice& practice)
 bool AppModel::isFavourite(const Practice& practice) const
 {
     for (const auto& r : m_records) {
-        if (r.kind == RecordKind::favorite && !r.deleted
-            && JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload) == practice.id) {
+        if (r.kind == RecordKind::favorite && !r.deleted &&
+            JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload) == practice.id) {
             return true;
         }
     }
@@ -332,7 +334,8 @@ QCoro::Task<void> AppModel::refreshCatalog()
     if (server.isEmpty()) {
         co_return;
     }
-    Catalog catalog = co_await m_api->request<Catalog>(server, QString(), QStringLiteral("catalog"), std::nullopt);
+    Catalog catalog =
+        co_await m_api->request<Catalog>(server, QString(), QStringLiteral("catalog"), std::nullopt);
     if (m_preferences.server != server) {
         // The server was changed while the reply was on its way: it belongs to no current profile.
         co_return;
@@ -347,7 +350,8 @@ bool AppModel::acceptableToken(const QString& token)
     if (token.size() != 64) {
         return false;
     }
-    return std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7E; });
+    return std::all_of(token.begin(), token.end(),
+                       [](QChar c) { return c.unicode() >= 0x21 && c.unicode() <= 0x7E; });
 }
 
 QCoro::Task<void> AppModel::authenticate(QString email, QString password, QString name, bool registering)
@@ -357,7 +361,8 @@ QCoro::Task<void> AppModel::authenticate(QString email, QString password, QStrin
                        {QStringLiteral("name"), JSONValue(name)},
                        {QStringLiteral("password"), JSONValue(password)}};
     AuthReply reply = co_await m_api->request<AuthReply>(
-        server, QString(), registering ? QStringLiteral("register") : QStringLiteral("login"), Codec::encode(body));
+        server, QString(), registering ? QStringLiteral("register") : QStringLiteral("login"),
+        Codec::encode(body));
     if (m_preferences.server != server) {
         // A token of one server must never be stored with another.
         co_return;
@@ -391,7 +396,8 @@ QCoro::Task<void> AppModel::signOut()
 {
     std::optional<QString> failure;
     try {
-        co_await m_api->request<JSONValue>(m_preferences.server, m_token, QStringLiteral("logout"), QByteArray("{}"));
+        co_await m_api->request<JSONValue>(m_preferences.server, m_token, QStringLiteral("logout"),
+                                           QByteArray("{}"));
     } catch (const std::exception& e) {
         failure = sentenceFor(e);
     }
@@ -432,7 +438,8 @@ QCoro::Task<void> AppModel::sync()
     const auto batches = API::uploadBatches(pending);
     for (const auto& batch : batches) {
         const QByteArray body = API::syncBody(batch);
-        const SyncReply reply = co_await m_api->request<SyncReply>(server, token, QStringLiteral("sync"), body);
+        const SyncReply reply =
+            co_await m_api->request<SyncReply>(server, token, QStringLiteral("sync"), body);
         m_store->markAccepted(syncScope, batch, reply.accepted);
         collected.insert(collected.end(), reply.conflicts.begin(), reply.conflicts.end());
     }

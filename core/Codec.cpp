@@ -109,7 +109,8 @@ bool inTimeWindow(const QString& time, const QString& start, const QString& end)
 
 QString normalisedServer(const QString& text)
 {
-    static const char* const refused = "Use the HTTPS installation root, without /web, /api, credentials or a query.";
+    static const char* const refused =
+        "Use the HTTPS installation root, without /web, /api, credentials or a query.";
     QString s = text.trimmed();
     while (s.startsWith(QLatin1Char('/'))) {
         s.remove(0, 1);
@@ -132,14 +133,15 @@ QString normalisedServer(const QString& text)
     }
     // An "@" in the authority is a user part even when the name before it is empty.
     const qsizetype authorityStart = s.indexOf(QLatin1String("://"));
-    const QString authority = authorityStart < 0 ? QString() : s.mid(authorityStart + 3).section(QLatin1Char('/'), 0, 0);
-    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.hasQuery() || url.hasFragment()
-        || authority.contains(QLatin1Char('@'))) {
+    const QString authority =
+        authorityStart < 0 ? QString() : s.mid(authorityStart + 3).section(QLatin1Char('/'), 0, 0);
+    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        authority.contains(QLatin1Char('@'))) {
         throw VeskaError(refused);
     }
     const QString path = url.path();
-    if (path.endsWith(QLatin1String("/web")) || path.endsWith(QLatin1String("/api"))
-        || path.endsWith(QLatin1String(".php"))) {
+    if (path.endsWith(QLatin1String("/web")) || path.endsWith(QLatin1String("/api")) ||
+        path.endsWith(QLatin1String(".php"))) {
         throw VeskaError(refused);
     }
     url.setScheme(QStringLiteral("https"));

@@ -18,8 +18,7 @@ namespace Codec {
 
 /// Reads a value of type T; keys are converted from snake_case (camel case is accepted too).
 /// Throws DecodeError with a readable sentence when the bytes are not what T needs.
-template<class T>
-T decode(const QByteArray& bytes)
+template <class T> T decode(const QByteArray& bytes)
 {
     JSONValue document = parseJson(bytes);
     T value{};
@@ -29,8 +28,7 @@ T decode(const QByteArray& bytes)
 }
 
 /// Writes a value compactly, keys in snake_case and sorted; throws EncodeError for non-finite numbers.
-template<class T>
-QByteArray encode(const T& value)
+template <class T> QByteArray encode(const T& value)
 {
     return encodeValue(value);
 }

@@ -41,8 +41,8 @@ std::optional<double> parseNumber(const QString& text)
         return std::nullopt;
     }
     const QChar first = text.front();
-    if (first == u' ' || first == u'\t' || first == u'\n' || first == u'\v' || first == u'\f'
-        || first == u'\r') {
+    if (first == u' ' || first == u'\t' || first == u'\n' || first == u'\v' || first == u'\f' ||
+        first == u'\r') {
         return std::nullopt;
     }
     const QByteArray bytes = text.toUtf8();

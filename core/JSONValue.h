@@ -22,46 +22,16 @@ class JSONValue {
 public:
     enum class Kind { String, Number, Bool, Object, Array, Null };
 
-    JSONValue()
-        : m_value(nullptr)
-    {
-    }
-    JSONValue(std::nullptr_t)
-        : m_value(nullptr)
-    {
-    }
-    JSONValue(const QString& s)
-        : m_value(s)
-    {
-    }
-    JSONValue(const char* s)
-        : m_value(QString::fromUtf8(s))
-    {
-    }
-    JSONValue(double d)
-        : m_value(d)
-    {
-    }
-    JSONValue(int i)
-        : m_value(double(i))
-    {
-    }
-    JSONValue(qint64 i)
-        : m_value(double(i))
-    {
-    }
-    JSONValue(bool b)
-        : m_value(b)
-    {
-    }
-    JSONValue(JSONObject o)
-        : m_value(std::move(o))
-    {
-    }
-    JSONValue(JSONArray a)
-        : m_value(std::move(a))
-    {
-    }
+    JSONValue() : m_value(nullptr) {}
+    JSONValue(std::nullptr_t) : m_value(nullptr) {}
+    JSONValue(const QString& s) : m_value(s) {}
+    JSONValue(const char* s) : m_value(QString::fromUtf8(s)) {}
+    JSONValue(double d) : m_value(d) {}
+    JSONValue(int i) : m_value(double(i)) {}
+    JSONValue(qint64 i) : m_value(double(i)) {}
+    JSONValue(bool b) : m_value(b) {}
+    JSONValue(JSONObject o) : m_value(std::move(o)) {}
+    JSONValue(JSONArray a) : m_value(std::move(a)) {}
 
     Kind kind() const { return Kind(m_value.index()); }
     bool isString() const { return kind() == Kind::String; }

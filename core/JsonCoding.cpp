@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 namespace veska {
 
@@ -15,22 +15,33 @@ namespace {
 // read (and later destroyed) recursively.
 constexpr size_t maxDepth = 256;
 
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char toLower(char c) { return isUpper(c) ? char(c - 'A' + 'a') : c; }
-char toUpper(char c) { return isLower(c) ? char(c - 'a' + 'A') : c; }
+bool isLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+char toLower(char c)
+{
+    return isUpper(c) ? char(c - 'A' + 'a') : c;
+}
+char toUpper(char c)
+{
+    return isLower(c) ? char(c - 'a' + 'A') : c;
+}
 
 // A strict JSON reader (RFC 8259) that builds the document directly: no token buffers, no
 // intermediate tree. Strings must be valid UTF-8; escapes, surrogate pairs and numbers follow the
 // grammar exactly; nothing may follow the value but white space.
 class Parser {
 public:
-    Parser(const char* begin, const char* end)
-        : m_p(begin)
-        , m_end(end)
-    {
-    }
+    Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
 
     JSONValue document()
     {
@@ -44,7 +55,10 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail() { throw DecodeError("The data could not be read: it is not valid JSON."); }
+    [[noreturn]] static void fail()
+    {
+        throw DecodeError("The data could not be read: it is not valid JSON.");
+    }
 
     void skipSpace()
     {
@@ -401,7 +415,8 @@ private:
             if (tiny) {
                 return negative ? -0.0 : 0.0;
             }
-            return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            return negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
         }
         if (r.ec != std::errc() || r.ptr != m_p) {
             fail();
@@ -599,8 +614,7 @@ void decodeValue(JSONValue& j, JSONObject& out, const JsonPath& path)
     out = std::move(*o);
 }
 
-JsonReader::JsonReader(JSONObject& object, const JsonPath& path)
-    : m_path(path)
+JsonReader::JsonReader(JSONObject& object, const JsonPath& path) : m_path(path)
 {
     m_members.reserve(object.size());
     for (auto& [name, value] : object) {
@@ -675,11 +689,20 @@ QByteArray encodeValue(const QString& s)
     return out;
 }
 
-QByteArray encodeValue(bool b) { return b ? QByteArray("true") : QByteArray("false"); }
+QByteArray encodeValue(bool b)
+{
+    return b ? QByteArray("true") : QByteArray("false");
+}
 
-QByteArray encodeValue(qint64 i) { return QByteArray::number(i); }
+QByteArray encodeValue(qint64 i)
+{
+    return QByteArray::number(i);
+}
 
-QByteArray encodeValue(int i) { return QByteArray::number(i); }
+QByteArray encodeValue(int i)
+{
+    return QByteArray::number(i);
+}
 
 QByteArray encodeValue(double d)
 {
@@ -793,7 +816,8 @@ QByteArray encodeValue(const JSONObject& o)
 
 QByteArray JsonWriter::take()
 {
-    std::sort(m_members.begin(), m_members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(m_members.begin(), m_members.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     qsizetype size = 2;
     for (const auto& [k, v] : m_members) {
         size += qsizetype(k.size()) + v.size() + 4;

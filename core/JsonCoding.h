@@ -48,18 +48,15 @@ void decodeValue(JSONValue& j, double& out, const JsonPath& path);
 void decodeValue(JSONValue& j, JSONValue& out, const JsonPath& path);
 void decodeValue(JSONValue& j, JSONObject& out, const JsonPath& path);
 
-template<class T>
-void decodeValue(JSONValue& j, std::vector<T>& out, const JsonPath& path);
-template<class T>
-void decodeValue(JSONValue& j, std::optional<T>& out, const JsonPath& path);
+template <class T> void decodeValue(JSONValue& j, std::vector<T>& out, const JsonPath& path);
+template <class T> void decodeValue(JSONValue& j, std::optional<T>& out, const JsonPath& path);
 
 /// Reads the members of one JSON object of a record type.
 class JsonReader {
 public:
     JsonReader(JSONObject& object, const JsonPath& path);
 
-    template<class T>
-    void required(const char* field, T& out) const
+    template <class T> void required(const char* field, T& out) const
     {
         JSONValue* j = find(field);
         const JsonPath p{&m_path, field};
@@ -69,8 +66,7 @@ public:
         decodeValue(*j, out, p);
     }
 
-    template<class T>
-    void optional(const char* field, std::optional<T>& out) const
+    template <class T> void optional(const char* field, std::optional<T>& out) const
     {
         JSONValue* j = find(field);
         if (!j || j->isNull()) {
@@ -93,7 +89,7 @@ private:
 };
 
 // A record type T reads itself with `void readJson(const JsonReader&, T&)`.
-template<class T>
+template <class T>
 auto decodeValue(JSONValue& j, T& out, const JsonPath& path)
     -> decltype(readJson(std::declval<const JsonReader&>(), out))
 {
@@ -105,8 +101,7 @@ auto decodeValue(JSONValue& j, T& out, const JsonPath& path)
     readJson(r, out);
 }
 
-template<class T>
-void decodeValue(JSONValue& j, std::vector<T>& out, const JsonPath& path)
+template <class T> void decodeValue(JSONValue& j, std::vector<T>& out, const JsonPath& path)
 {
     JSONArray* array = j.arrayIf();
     if (!array) {
@@ -122,8 +117,7 @@ void decodeValue(JSONValue& j, std::vector<T>& out, const JsonPath& path)
     }
 }
 
-template<class T>
-void decodeValue(JSONValue& j, std::optional<T>& out, const JsonPath& path)
+template <class T> void decodeValue(JSONValue& j, std::optional<T>& out, const JsonPath& path)
 {
     if (j.isNull()) {
         out.reset();
@@ -142,22 +136,18 @@ QByteArray encodeValue(int i);
 QByteArray encodeValue(double d); // throws EncodeError when not finite
 QByteArray encodeValue(const JSONValue& v);
 QByteArray encodeValue(const JSONObject& o);
-template<class T>
-QByteArray encodeValue(const std::vector<T>& list);
-template<class T>
-QByteArray encodeValue(const std::optional<T>& value);
+template <class T> QByteArray encodeValue(const std::vector<T>& list);
+template <class T> QByteArray encodeValue(const std::optional<T>& value);
 
 /// Collects the members of one record object; field names are converted to snake_case and the
 /// members come out in ascending order of those names.
 class JsonWriter {
 public:
-    template<class T>
-    void put(const char* field, const T& value)
+    template <class T> void put(const char* field, const T& value)
     {
         m_members.emplace_back(Codec::snakeCase(field), encodeValue(value));
     }
-    template<class T>
-    void put(const char* field, const std::optional<T>& value)
+    template <class T> void put(const char* field, const std::optional<T>& value)
     {
         if (value) {
             m_members.emplace_back(Codec::snakeCase(field), encodeValue(*value));
@@ -171,7 +161,7 @@ private:
     std::vector<std::pair<std::string, QByteArray>> m_members;
 };
 
-template<class T>
+template <class T>
 auto encodeValue(const T& value) -> decltype(writeJson(std::declval<JsonWriter&>(), value), QByteArray())
 {
     JsonWriter w;
@@ -179,8 +169,7 @@ auto encodeValue(const T& value) -> decltype(writeJson(std::declval<JsonWriter&>
     return w.take();
 }
 
-template<class T>
-QByteArray encodeValue(const std::vector<T>& list)
+template <class T> QByteArray encodeValue(const std::vector<T>& list)
 {
     QByteArray out;
     out.append('[');
@@ -196,8 +185,7 @@ QByteArray encodeValue(const std::vector<T>& list)
     return out;
 }
 
-template<class T>
-QByteArray encodeValue(const std::optional<T>& value)
+template <class T> QByteArray encodeValue(const std::optional<T>& value)
 {
     return value ? encodeValue(*value) : QByteArray("null");
 }

@@ -7,8 +7,8 @@ namespace veska {
 void LocalRecord::sortNewestFirst(std::vector<LocalRecord>& records)
 {
     std::stable_sort(records.begin(), records.end(), [](const LocalRecord& a, const LocalRecord& b) {
-        return JSONValue::payloadText(QStringLiteral("date"), QString(), a.payload)
-            > JSONValue::payloadText(QStringLiteral("date"), QString(), b.payload);
+        return JSONValue::payloadText(QStringLiteral("date"), QString(), a.payload) >
+               JSONValue::payloadText(QStringLiteral("date"), QString(), b.payload);
     });
 }
 

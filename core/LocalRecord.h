@@ -74,8 +74,7 @@ struct Envelope {
     std::optional<QString> error;
 
     /// Reads `data` as T; throws DecodeError when it is absent or of the wrong shape.
-    template<class T>
-    T dataAs() const
+    template <class T> T dataAs() const
     {
         const JsonPath p{nullptr, "data"};
         if (!data || data->isNull()) {

@@ -19,7 +19,10 @@ inline const QString bookmark = QStringLiteral("bookmark");
 inline const QString preset = QStringLiteral("preset");
 
 /// Kinds that stay on the device when private sync is off for a profile.
-inline bool isPrivate(const QString& kind) { return kind == journal || kind == completion; }
+inline bool isPrivate(const QString& kind)
+{
+    return kind == journal || kind == completion;
+}
 } // namespace RecordKind
 
 /// Id prefixes of the kinds whose id is derived from what they point at.
@@ -91,9 +94,9 @@ inline const QString notHelpful = QStringLiteral("not_helpful");
 } // namespace Helpfulness
 
 /// The six background layers, in the order of the player's levels.
-inline const QStringList soundLayers = {QStringLiteral("rain"),     QStringLiteral("ocean"),
-                                        QStringLiteral("bowl"),     QStringLiteral("binaural"),
-                                        QStringLiteral("tone432"),  QStringLiteral("tone528")};
+inline const QStringList soundLayers = {QStringLiteral("rain"),    QStringLiteral("ocean"),
+                                        QStringLiteral("bowl"),    QStringLiteral("binaural"),
+                                        QStringLiteral("tone432"), QStringLiteral("tone528")};
 
 /// A routine template offered on the routines page.
 struct RoutineTemplate {
@@ -104,8 +107,10 @@ struct RoutineTemplate {
 inline const std::vector<RoutineTemplate>& routineTemplates()
 {
     static const std::vector<RoutineTemplate> templates = {
-        {QStringLiteral("A quiet morning"), {QStringLiteral("comfortable-breathing"), QStringLiteral("desk-reset")}},
-        {QStringLiteral("An easier evening"), {QStringLiteral("evening-body-scan"), QStringLiteral("moonlit-shore")}},
+        {QStringLiteral("A quiet morning"),
+         {QStringLiteral("comfortable-breathing"), QStringLiteral("desk-reset")}},
+        {QStringLiteral("An easier evening"),
+         {QStringLiteral("evening-body-scan"), QStringLiteral("moonlit-shore")}},
     };
     return templates;
 }

@@ -12,18 +12,9 @@ namespace veska {
 /// so raw library text never reaches a person.
 class VeskaError : public std::runtime_error {
 public:
-    explicit VeskaError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-    explicit VeskaError(const char* message)
-        : std::runtime_error(message)
-    {
-    }
-    explicit VeskaError(const std::string& message)
-        : std::runtime_error(message)
-    {
-    }
+    explicit VeskaError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit VeskaError(const char* message) : std::runtime_error(message) {}
+    explicit VeskaError(const std::string& message) : std::runtime_error(message) {}
 
     /// The sentence for the user; also what `what()` returns, as UTF-8.
     QString message() const { return QString::fromUtf8(what()); }

@@ -139,7 +139,8 @@ void draw(QPainter& painter, const QRectF& box, const QString& symbol, const QCo
     painter.restore();
 }
 
-QIcon icon(const QString& symbol, const QColor& color, IconWeight weight, int side, int inset, int trailingGap)
+QIcon icon(const QString& symbol, const QColor& color, IconWeight weight, int side, int inset,
+           int trailingGap)
 {
     QPixmap pixmap(QSize(side + trailingGap, side));
     pixmap.fill(Qt::transparent);

@@ -10,8 +10,7 @@
 namespace veska {
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent)
-    , m_path(std::move(socketPath))
+    : QObject(parent), m_path(std::move(socketPath))
 {
     if (m_path.isEmpty()) {
         QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

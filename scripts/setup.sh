@@ -14,6 +14,12 @@ packages=(
     fonts-dejavu-core fonts-inter fonts-quicksand fonts-noto-core espeak-ng-data gnome-keyring
     # tests: certificates, a virtual display, a private D-Bus, a dummy sound device, a notification mock
     locales openssl xvfb xauth dbus-daemon dbus-bin libglib2.0-bin libsecret-tools jackd2 python3-dbusmock sox
+    # tests: the accessibility bus and its client, a media-player client
+    at-spi2-core python3-pyatspi playerctl
+    # checks: the format check, the fuzz target (libFuzzer), a compiler cache for rebuilds
+    clang-format clang libclang-rt-14-dev ccache
+    # JSON reading
+    libsimdjson-dev
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

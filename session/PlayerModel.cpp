@@ -4,6 +4,7 @@
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
+#include "core/TextRules.h"
 #include "core/VeskaError.h"
 #include "design/logic/Visuals.h"
 #include "platform/EspeakSpeech.h"
@@ -14,7 +15,6 @@
 #include "session/StepChime.h"
 
 #include <QSettings>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,16 +62,6 @@ double steadySeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
 }
 
 double roundedPercent(double value)
@@ -850,7 +840,7 @@ void PlayerModel::saveAfterRating(int rating)
 void PlayerModel::saveMix(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || graphemeCount(trimmed) > 100) {
+    if (trimmed.isEmpty() || TextRules::graphemeCount(trimmed) > 100) {
         throw VeskaError("Enter a short mix name.");
     }
     JSONObject levels;

@@ -5,10 +5,10 @@
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/MetaChips.h"
+#include "design/Navigator.h"
 #include "design/SkyBanner.h"
 #include "design/WeekDots.h"
 #include "platform/Icons.h"
-#include "design/Navigator.h"
 #include "shell/PracticeDetail.h"
 #include "shell/logic/Companion.h"
 
@@ -70,7 +70,8 @@ void CompanionCard::refresh()
 
     const Palette p = DesignTheme::palette(m_model);
     m_title->setFont(DesignTheme::font(p.displayFont(24)));
-    m_begin->setIcon(Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
+    m_begin->setIcon(
+        Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
     m_begin->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
                        " padding: 5px 10px; font-weight: 600; }"

@@ -2,12 +2,12 @@
 
 #include "core/AppModel.h"
 #include "design/MetaChips.h"
+#include "design/Navigator.h"
 #include "design/logic/Palette.h"
 #include "platform/Fonts.h"
 #include "platform/Icons.h"
 #include "platform/RoundedShapes.h"
 #include "platform/Typography.h"
-#include "design/Navigator.h"
 #include "shell/PracticeDetail.h"
 
 #include <QLabel>
@@ -47,7 +47,8 @@ FeatureCard::FeatureCard(AppModel& model, PlayerModel& player, const Practice& p
     column->addWidget(new MetaChips(practice, QColor(Qt::white), this), 0, Qt::AlignLeft);
 
     m_begin->setText(QStringLiteral("Begin"));
-    m_begin->setIcon(Icons::icon(QStringLiteral("play.fill"), hexColor(navy), IconWeight::Semibold, 32, 0, 16));
+    m_begin->setIcon(
+        Icons::icon(QStringLiteral("play.fill"), hexColor(navy), IconWeight::Semibold, 32, 0, 16));
     m_begin->setIconSize(QSize(18, 12));
     m_begin->setCursor(Qt::PointingHandCursor);
     m_begin->setStyleSheet(

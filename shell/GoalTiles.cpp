@@ -1,8 +1,8 @@
 #include "shell/GoalTiles.h"
 
 #include "design/IconTile.h"
-#include "shell/ExploreView.h"
 #include "design/Navigator.h"
+#include "shell/ExploreView.h"
 #include "shell/logic/CatalogFilter.h"
 
 #include <QGridLayout>

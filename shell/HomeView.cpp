@@ -7,6 +7,7 @@
 #include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
+#include "design/Navigator.h"
 #include "design/NightSkyCard.h"
 #include "design/PaintedButton.h"
 #include "design/SectionTitle.h"
@@ -20,7 +21,6 @@
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
-#include "design/Navigator.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/logic/HomeLogic.h"
 
@@ -45,9 +45,7 @@ HomeView::LinkFactory& linkFactory()
 class QuickStartButton : public PaintedButton {
 public:
     QuickStartButton(AppModel& model, const HomeLogic::QuickStart& row, QWidget* parent)
-        : PaintedButton(parent)
-        , m_model(model)
-        , m_row(row)
+        : PaintedButton(parent), m_model(model), m_row(row)
     {
         setObjectName(QStringLiteral("quickStartButton"));
         setAccessibleName(row.accessibleLabel());
@@ -97,9 +95,7 @@ private:
 class TimeChip : public PaintedButton {
 public:
     TimeChip(AppModel& model, qint64 minutes, QWidget* parent)
-        : PaintedButton(parent)
-        , m_model(model)
-        , m_label(HomeLogic::timeChipLabel(minutes))
+        : PaintedButton(parent), m_model(model), m_label(HomeLogic::timeChipLabel(minutes))
     {
         setObjectName(QStringLiteral("timeChip"));
         setAccessibleName(m_label);
@@ -129,8 +125,8 @@ protected:
         Icons::draw(painter, QRectF(12, box.height() / 2 - 6.5, 13, 13), QStringLiteral("clock"), ink);
         painter.setFont(font());
         painter.setPen(ink);
-        painter.drawText(QRectF(12 + 13 + 5, 0, box.width() - 30, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         m_label);
+        painter.drawText(QRectF(12 + 13 + 5, 0, box.width() - 30, box.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, m_label);
         QPainterPath outline;
         outline.addRoundedRect(box.adjusted(1, 1, -1, -1), box.height() / 2 - 1, box.height() / 2 - 1);
         paintFocusRing(painter, outline, p.accentColor);
@@ -145,9 +141,7 @@ private:
 class LinkTile : public PaintedButton {
 public:
     LinkTile(AppModel& model, const QString& icon, const QString& label, QWidget* parent)
-        : PaintedButton(parent)
-        , m_model(model)
-        , m_face{icon, label, false, std::nullopt}
+        : PaintedButton(parent), m_model(model), m_face{icon, label, false, std::nullopt}
     {
         setObjectName(QStringLiteral("linkTile"));
         setAccessibleName(label);
@@ -192,9 +186,8 @@ void HomeView::setLinkFactory(LinkFactory factory)
 }
 
 HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
-    : CanvasPage(model, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent)
-    , m_model(model)
-    , m_player(player)
+    : CanvasPage(model, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
+      m_player(player)
 {
     setObjectName(QStringLiteral("homeView"));
 
@@ -237,9 +230,8 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     chips->setObjectName(QStringLiteral("timeChips"));
     for (const qint64 minutes : HomeLogic::timeChipMinutes()) {
         auto* chip = new TimeChip(model, minutes, chips);
-        connect(chip, &QAbstractButton::clicked, this, [this, minutes] {
-            push(new ExploreView(m_model, m_player, CatalogFilter::all, minutes));
-        });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, minutes] { push(new ExploreView(m_model, m_player, CatalogFilter::all, minutes)); });
         chips->addChip(chip);
         m_timeChips.push_back(chip);
     }
@@ -280,8 +272,8 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     auto restyleAll = [this, all] {
         const QColor accent = DesignTheme::palette(m_model).accentColor;
         all->setIcon(Icons::icon(QStringLiteral("arrow.right"), accent, IconWeight::Semibold, 32, 2));
-        all->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 4px; }")
-                               .arg(accent.name()));
+        all->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; border: none; padding: 4px; }").arg(accent.name()));
         all->setFont(Typography::font(TextStyle::Body, this, QFont::DemiBold));
     };
     restyleAll();
@@ -311,7 +303,8 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
         const QString label = QString::fromUtf8(link.label);
         auto* tile = new LinkTile(model, QString::fromUtf8(link.icon), label, linkRow);
         connect(tile, &QAbstractButton::clicked, this, [this, label] {
-            push(linkFactory() ? linkFactory()(label, m_model, m_player) : new PlaceholderPage(m_model, label));
+            push(linkFactory() ? linkFactory()(label, m_model, m_player)
+                               : new PlaceholderPage(m_model, label));
         });
         linkLayout->addWidget(tile);
         m_links.push_back(tile);
@@ -319,8 +312,8 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     addContent(linkRow);
 
     // 15. The disclaimer.
-    m_disclaimer = new IconChip(QStringLiteral("alert"), QStringLiteral("Wellbeing support, not medical advice."),
-                                std::nullopt, this);
+    m_disclaimer = new IconChip(QStringLiteral("alert"),
+                                QStringLiteral("Wellbeing support, not medical advice."), std::nullopt, this);
     m_disclaimer->setObjectName(QStringLiteral("disclaimerChip"));
     addContent(m_disclaimer);
     addStretch();
@@ -392,7 +385,8 @@ void HomeView::refreshRecovery()
     titleRow->setSpacing(6);
     auto* icon = new QLabel(card);
     const QColor ink = DesignTheme::primary(DesignTheme::palette(m_model));
-    icon->setPixmap(Icons::icon(QStringLiteral("pause.circle"), ink, IconWeight::Semibold, 32, 2).pixmap(QSize(16, 16)));
+    icon->setPixmap(
+        Icons::icon(QStringLiteral("pause.circle"), ink, IconWeight::Semibold, 32, 2).pixmap(QSize(16, 16)));
     auto* title = new QLabel(card);
     title->setObjectName(QStringLiteral("recoveryTitle"));
     // The title is the practice as it was played, perhaps from a server: plain text only.
@@ -407,7 +401,8 @@ void HomeView::refreshRecovery()
     auto* buttons = new QHBoxLayout;
     m_continue = new QPushButton(QStringLiteral("Continue"), card);
     m_continue->setObjectName(QStringLiteral("continueButton"));
-    m_continue->setIcon(Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 2));
+    m_continue->setIcon(
+        Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 2));
     m_continue->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                              " border-radius: 6px; padding: 5px 12px; font-weight: 600; }"
                                              "QPushButton:disabled { background: %3; }")
@@ -439,8 +434,8 @@ QCoro::Task<void> HomeView::continueSession(PlayerModel* player, SessionCheckpoi
 void HomeView::refreshFeature()
 {
     const std::optional<Practice> practice = HomeLogic::featurePractice(m_model.practices());
-    if (m_feature && practice && m_feature->practice().id == practice->id
-        && m_feature->practice().title == practice->title) {
+    if (m_feature && practice && m_feature->practice().id == practice->id &&
+        m_feature->practice().title == practice->title) {
         return;
     }
     if (m_feature) {

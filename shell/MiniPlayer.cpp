@@ -41,15 +41,10 @@ QLabel* plainLabel(QWidget* parent)
 } // namespace
 
 MiniPlayer::MiniPlayer(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_player(player)
-    , m_open(new QPushButton(this))
-    , m_title(plainLabel(m_open))
-    , m_queue(plainLabel(m_open))
-    , m_clockIcon(plainLabel(m_open))
-    , m_remaining(plainLabel(m_open))
-    , m_pause(new RoundIcon(model, QStringLiteral("pause"), QStringLiteral("Pause"), 44, true, this))
+    : QWidget(parent), m_model(model), m_player(player), m_open(new QPushButton(this)),
+      m_title(plainLabel(m_open)), m_queue(plainLabel(m_open)), m_clockIcon(plainLabel(m_open)),
+      m_remaining(plainLabel(m_open)),
+      m_pause(new RoundIcon(model, QStringLiteral("pause"), QStringLiteral("Pause"), 44, true, this))
 {
     setObjectName(QStringLiteral("miniPlayer"));
     m_open->setObjectName(QStringLiteral("miniPlayerButton"));

@@ -27,13 +27,11 @@ QLabel* plainLabel(const QString& name, QWidget* parent)
 } // namespace
 
 PlayerSheet::PlayerSheet(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_player(player)
-    , m_title(plainLabel(QStringLiteral("playerTitle"), this))
-    , m_step(plainLabel(QStringLiteral("playerStep"), this))
-    , m_clock(plainLabel(QStringLiteral("playerClock"), this))
-    , m_finish(new QPushButton(QStringLiteral("Finish"), this))
+    : QWidget(parent), m_model(model), m_player(player),
+      m_title(plainLabel(QStringLiteral("playerTitle"), this)),
+      m_step(plainLabel(QStringLiteral("playerStep"), this)),
+      m_clock(plainLabel(QStringLiteral("playerClock"), this)),
+      m_finish(new QPushButton(QStringLiteral("Finish"), this))
 {
     setObjectName(QStringLiteral("playerSheet"));
     m_finish->setObjectName(QStringLiteral("finishButton"));

@@ -5,10 +5,10 @@
 #include "design/CardPhoto.h"
 #include "design/DesignTheme.h"
 #include "design/MetaChips.h"
+#include "design/Navigator.h"
 #include "platform/Icons.h"
 #include "platform/RoundedShapes.h"
 #include "platform/ShrinkLabel.h"
-#include "design/Navigator.h"
 #include "shell/PracticeDetail.h"
 
 #include <QGridLayout>

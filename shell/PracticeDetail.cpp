@@ -7,7 +7,9 @@
 #include "design/HearTile.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/Navigator.h"
 #include "design/PaintedButton.h"
+#include "design/SheetHost.h"
 #include "design/TileFace.h"
 #include "design/logic/Look.h"
 #include "platform/Icons.h"
@@ -17,8 +19,6 @@
 #include "records/GroupPicker.h"
 #include "session/PlayerModel.h"
 #include "shell/Artwork.h"
-#include "design/Navigator.h"
-#include "design/SheetHost.h"
 #include "shell/StepTimeline.h"
 #include "shell/logic/DetailLogic.h"
 
@@ -246,14 +246,16 @@ void PracticeDetail::refreshState()
     const Palette p = DesignTheme::palette(m_model);
     static_cast<FavouriteTile*>(m_favourite)->setFavourite(m_model.isFavourite(m_practice));
     m_start->setEnabled(!m_model.busy());
-    m_start->setIcon(Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
+    m_start->setIcon(
+        Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
     m_start->setStyleSheet(prominentStyle(p));
     m_description->setFont(Typography::font(TextStyle::Body, this));
     m_description->setStyleSheet(
         QStringLiteral("color: %1;").arg(DesignTheme::secondary(p).name(QColor::HexArgb)));
     m_evidenceTile->setOn(m_evidence);
     for (QPushButton* link : m_sourceButtons) {
-        link->setIcon(Icons::icon(QStringLiteral("arrow.up.right.square"), p.accentColor, IconWeight::Semibold, 32));
+        link->setIcon(
+            Icons::icon(QStringLiteral("arrow.up.right.square"), p.accentColor, IconWeight::Semibold, 32));
         link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
                                            " text-align: left; padding: 2px 0; }")
                                 .arg(p.accentColor.name()));

@@ -7,10 +7,8 @@
 namespace veska {
 
 PracticeMenu::PracticeMenu(PlayerModel& player, QWidget* parent)
-    : QMenu(QStringLiteral("Practice"), parent)
-    , m_player(player)
-    , m_pause(addAction(QStringLiteral("Pause")))
-    , m_finish(addAction(QStringLiteral("Finish practice")))
+    : QMenu(QStringLiteral("Practice"), parent), m_player(player),
+      m_pause(addAction(QStringLiteral("Pause"))), m_finish(addAction(QStringLiteral("Finish practice")))
 {
     setObjectName(QStringLiteral("practiceMenu"));
     m_pause->setObjectName(QStringLiteral("pauseAction"));

@@ -35,9 +35,7 @@ QWidget* QuietOverlay::sessionEndedContent(const std::function<void()>& action, 
     return content;
 }
 
-QuietOverlay::QuietOverlay(PlayerModel& player, QWidget* parent)
-    : QWidget(parent)
-    , m_player(player)
+QuietOverlay::QuietOverlay(PlayerModel& player, QWidget* parent) : QWidget(parent), m_player(player)
 {
     setObjectName(QStringLiteral("quietOverlay"));
     QWidget* content = sessionEndedContent([this] { m_player.setQuietComplete(false); }, this);
@@ -73,8 +71,17 @@ void QuietOverlay::paintEvent(QPaintEvent*)
 }
 
 // Everything beneath stays out of reach until the button is pressed.
-void QuietOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void QuietOverlay::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void QuietOverlay::wheelEvent(QWheelEvent* event) { event->accept(); }
+void QuietOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void QuietOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void QuietOverlay::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}
 
 } // namespace veska

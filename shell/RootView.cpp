@@ -3,6 +3,8 @@
 #include "core/AppModel.h"
 #include "design/BrandTitle.h"
 #include "design/DesignTheme.h"
+#include "design/Navigator.h"
+#include "design/SheetHost.h"
 #include "platform/Fonts.h"
 #include "platform/Icons.h"
 #include "platform/RoundedShapes.h"
@@ -12,22 +14,20 @@
 #include "shell/ExploreView.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
-#include "design/Navigator.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
 #include "shell/QuietOverlay.h"
-#include "design/SheetHost.h"
 #include "shell/StorageFailureView.h"
 #include "shell/logic/DeepLink.h"
 #include "shell/logic/Navigation.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,11 +47,7 @@ RootView::PageFactory& settingsFactory()
 // The sidebar keeps the page background of the theme; the list's own base colour would differ.
 class SidebarColumn : public QWidget {
 public:
-    explicit SidebarColumn(AppModel& model)
-        : m_model(model)
-    {
-        DesignTheme::repaintOnChange(model, this);
-    }
+    explicit SidebarColumn(AppModel& model) : m_model(model) { DesignTheme::repaintOnChange(model, this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -68,11 +64,7 @@ private:
 
 class ToolbarRow : public QWidget {
 public:
-    explicit ToolbarRow(AppModel& model)
-        : m_model(model)
-    {
-        DesignTheme::repaintOnChange(model, this);
-    }
+    explicit ToolbarRow(AppModel& model) : m_model(model) { DesignTheme::repaintOnChange(model, this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -104,10 +96,7 @@ void RootView::setSettingsFactory(PageFactory factory)
 }
 
 RootView::RootView(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_player(player)
-    , m_selection(Navigation::initialPage)
+    : QWidget(parent), m_model(model), m_player(player), m_selection(Navigation::initialPage)
 {
     setObjectName(QStringLiteral("rootView"));
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -238,9 +227,8 @@ QWidget* RootView::buildDetail()
     layout->addWidget(bar);
     layout->addWidget(m_detail, 1);
 
-    connect(m_sync, &QAbstractButton::clicked, this, [this] {
-        m_model.run([model = &m_model] { return model->sync(); });
-    });
+    connect(m_sync, &QAbstractButton::clicked, this,
+            [this] { m_model.run([model = &m_model] { return model->sync(); }); });
     connect(m_settings, &QAbstractButton::clicked, this, [this] { m_detail->push(settingsPage()); });
     connect(m_detail, &Navigator::depthChanged, this, [this] { refreshToolbar(); });
     return column;
@@ -258,7 +246,11 @@ void RootView::refreshTitles()
     const QColor tint = LabelColors::primary(light);
     // The rows carry the theme's own colours: the selected page on a soft accent, never an edit box.
     const auto rgba = [](const QColor& c) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(c.alphaF());
     };
     m_sidebar->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
@@ -284,7 +276,8 @@ void RootView::refreshToolbar()
 {
     const Palette p = DesignTheme::palette(m_model);
     const QColor tint = p.accentColor;
-    m_sync->setIcon(Icons::icon(QStringLiteral("arrow.triangle.2.circlepath"), tint, IconWeight::Regular, 40, 2));
+    m_sync->setIcon(
+        Icons::icon(QStringLiteral("arrow.triangle.2.circlepath"), tint, IconWeight::Regular, 40, 2));
     m_settings->setIcon(Icons::icon(QStringLiteral("person.crop.circle"), tint, IconWeight::Regular, 40, 2));
     m_back->setIcon(Icons::icon(QStringLiteral("chevron.left"), tint, IconWeight::Regular, 40, 2));
     m_back->setVisible(m_detail->depth() > 1);
@@ -357,9 +350,9 @@ void RootView::showPlayer()
     if (!m_sheet) {
         return;
     }
-    m_sheet->present(new PlayerSheet(m_model, m_player),
-                     SheetHost::CancelItem{QString(), QStringLiteral("Keep browsing"),
-                                           QStringLiteral("Keep browsing")});
+    m_sheet->present(
+        new PlayerSheet(m_model, m_player),
+        SheetHost::CancelItem{QString(), QStringLiteral("Keep browsing"), QStringLiteral("Keep browsing")});
     restackOverlays();
 }
 

@@ -29,11 +29,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 } // namespace
 
 StorageFailureView::StorageFailureView(AppModel& model, QWidget* parent)
-    : QFrame(parent)
-    , m_model(model)
-    , m_heading(plainLabel(heading, this))
-    , m_message(plainLabel(QString(), this))
-    , m_preserved(plainLabel(preserved, this))
+    : QFrame(parent), m_model(model), m_heading(plainLabel(heading, this)),
+      m_message(plainLabel(QString(), this)), m_preserved(plainLabel(preserved, this))
 {
     setObjectName(QStringLiteral("storageFailureView"));
     m_heading->setObjectName(QStringLiteral("storageFailureHeading"));
@@ -74,10 +71,11 @@ void StorageFailureView::place()
     const QRect area = parentWidget()->rect();
     const int width = std::min(panelWidth, std::max(0, area.width() - 32));
     layout()->activate();
-    const int height = std::min(layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width)
-                                                                    : sizeHint().height(),
-                                area.height());
-    setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width, height);
+    const int height =
+        std::min(layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width) : sizeHint().height(),
+                 area.height());
+    setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
+                height);
 }
 
 void StorageFailureView::paintEvent(QPaintEvent*)

@@ -1,9 +1,9 @@
 #include "shell/VeskaApp.h"
 
 #include "design/DesignTheme.h"
+#include "design/Navigator.h"
 #include "platform/Typography.h"
 #include "session/PlayerModel.h"
-#include "design/Navigator.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
 #include "shell/PracticeDetail.h"
@@ -25,10 +25,7 @@ namespace {
 // main window there would be no way back to it.
 class MainWindow : public QMainWindow {
 public:
-    explicit MainWindow(std::function<void()> onClose)
-        : m_onClose(std::move(onClose))
-    {
-    }
+    explicit MainWindow(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -47,12 +44,15 @@ private:
 
 VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironment, QObject* parent)
     : QObject(parent)
-    // 1. All of the model's loading happens here, before any window exists.
-    , m_model(std::make_unique<AppModel>(std::move(environment)))
-    // 2. Where reminders arriving in front will be received.
-    , m_reminders(std::make_unique<ReminderDelegate>())
-    // 3. The player waits for its first use.
-    , m_playerEnvironment(std::move(playerEnvironment))
+      // 1. All of the model's loading happens here, before any window exists.
+      ,
+      m_model(std::make_unique<AppModel>(std::move(environment)))
+      // 2. Where reminders arriving in front will be received.
+      ,
+      m_reminders(std::make_unique<ReminderDelegate>())
+      // 3. The player waits for its first use.
+      ,
+      m_playerEnvironment(std::move(playerEnvironment))
 {
     PracticeDetail::setPlayerScreenFactory(
         [](AppModel& model, PlayerModel& player) -> QWidget* { return new PlayerSheet(model, player); });

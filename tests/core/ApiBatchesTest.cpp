@@ -42,13 +42,16 @@ TEST(UploadBatches, CountAndByteLimits)
     EXPECT_EQ(sizes(API::uploadBatches(many)), (std::vector<size_t>{100, 100, 50}));
 
     // A large first record forms a batch of its own; the next one starts a new batch.
-    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(180001), recordOfSize(100, 1)})), (std::vector<size_t>{1, 1}));
+    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(180001), recordOfSize(100, 1)})),
+              (std::vector<size_t>{1, 1}));
     EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(239999)})), (std::vector<size_t>{1}));
     EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(180000)})), (std::vector<size_t>{1}));
 
     // The running total counts one byte more than each record: 89999 + 1 + 90000 = 180000 fits.
-    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(89999), recordOfSize(90000, 1)})), (std::vector<size_t>{2}));
-    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(89999), recordOfSize(90001, 1)})), (std::vector<size_t>{1, 1}));
+    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(89999), recordOfSize(90000, 1)})),
+              (std::vector<size_t>{2}));
+    EXPECT_EQ(sizes(API::uploadBatches({recordOfSize(89999), recordOfSize(90001, 1)})),
+              (std::vector<size_t>{1, 1}));
 }
 
 TEST(UploadBatches, TooLargeRecordFailsTheWholeBatching)

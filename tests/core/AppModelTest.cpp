@@ -78,7 +78,8 @@ TEST_F(ModelFixture, FirstStartCreatesTheFolderAndWritesPreferencesWithTheDefaul
     AppModel model(environment(server));
     EXPECT_FALSE(model.fatal());
     EXPECT_TRUE(QFileInfo(root() + QStringLiteral("/records")).isDir());
-    const auto stored = Codec::decode<Preferences>(test::readFile(root() + QStringLiteral("/preferences.json")));
+    const auto stored =
+        Codec::decode<Preferences>(test::readFile(root() + QStringLiteral("/preferences.json")));
     EXPECT_EQ(stored.server, server);
     EXPECT_TRUE(model.records().empty());
     EXPECT_FALSE(model.signedIn());
@@ -163,7 +164,8 @@ TEST_F(ModelFixture, DamagedFilesEndInTheStorageFailureStateAndStayByteIdentical
         {"damaged cached catalog",
          [](ModelFixture& f) {
              f.writePreferences(Codec::encode(Preferences::defaults()));
-             test::writeFile(f.root() + QStringLiteral("/catalog-") + AppModel::sha256Hex(QString()) + QStringLiteral(".json"),
+             test::writeFile(f.root() + QStringLiteral("/catalog-") + AppModel::sha256Hex(QString()) +
+                                 QStringLiteral(".json"),
                              "{\"sessions\":[{}]}");
          },
          {}},
@@ -205,7 +207,8 @@ TEST_F(ModelFixture, DamagedFilesEndInTheStorageFailureStateAndStayByteIdentical
             model.savePreferences();
             ADD_FAILURE() << "saved preferences";
         } catch (const VeskaError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Resolve the local storage error before changing settings."));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Resolve the local storage error before changing settings."));
         }
         EXPECT_EQ(snapshot(), before);
     }
@@ -247,9 +250,11 @@ TEST_F(ModelFixture, NameRuleBoundaries)
             EXPECT_EQ(e.message(), QStringLiteral("Enter a short name (up to 240 UTF-8 bytes)."));
         }
     }
-    EXPECT_NO_THROW(model.save(RecordKind::routine, Payload{{PayloadKey::name, JSONValue(7)}}, QStringLiteral("N")));
-    EXPECT_THROW(model.save(RecordKind::routine, Payload{{PayloadKey::name, JSONValue(true)}}, QStringLiteral("B")),
-                 VeskaError);
+    EXPECT_NO_THROW(
+        model.save(RecordKind::routine, Payload{{PayloadKey::name, JSONValue(7)}}, QStringLiteral("N")));
+    EXPECT_THROW(
+        model.save(RecordKind::routine, Payload{{PayloadKey::name, JSONValue(true)}}, QStringLiteral("B")),
+        VeskaError);
 }
 
 TEST_F(ModelFixture, FavouriteToggledThreeTimesLeavesOneLiveRecord)
@@ -276,7 +281,8 @@ TEST_F(ModelFixture, FavouriteToggledThreeTimesLeavesOneLiveRecord)
 TEST_F(ModelFixture, DeletingAnAbsentIdChangesNothingOnDisk)
 {
     AppModel model(environment());
-    model.save(RecordKind::collection, Payload{{PayloadKey::name, JSONValue(QStringLiteral("C"))}}, QStringLiteral("C1"));
+    model.save(RecordKind::collection, Payload{{PayloadKey::name, JSONValue(QStringLiteral("C"))}},
+               QStringLiteral("C1"));
     const auto before = snapshot();
     LocalRecord ghost;
     ghost.id = QStringLiteral("nope");
@@ -315,8 +321,9 @@ TEST_F(ModelFixture, GuardedRunnerDropsASecondCallAndReportsBeforeClearingBusy)
     bool first = false, second = false;
     std::vector<QString> order;
     QObject::connect(&model, &AppModel::messageChanged, [&] { order.push_back(QStringLiteral("message")); });
-    QObject::connect(&model, &AppModel::busyChanged,
-                     [&] { order.push_back(model.busy() ? QStringLiteral("busy") : QStringLiteral("idle")); });
+    QObject::connect(&model, &AppModel::busyChanged, [&] {
+        order.push_back(model.busy() ? QStringLiteral("busy") : QStringLiteral("idle"));
+    });
     model.run([&first] { return waitThen(20, &first, true); });
     model.run([&second] { return waitThen(0, &second, false); });
     EXPECT_TRUE(model.busy());
@@ -328,7 +335,8 @@ TEST_F(ModelFixture, GuardedRunnerDropsASecondCallAndReportsBeforeClearingBusy)
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_EQ(model.message(), QStringLiteral("Could not reach the server."));
-    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("busy"), QStringLiteral("message"), QStringLiteral("idle")}));
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("busy"), QStringLiteral("message"),
+                                           QStringLiteral("idle")}));
 }
 
 TEST_F(ModelFixture, AttemptReportsWithoutTouchingBusy)

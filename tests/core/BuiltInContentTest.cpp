@@ -13,9 +13,10 @@ using namespace veska;
 TEST(BuiltInContent, CatalogHoldsEveryPracticeTheScreensName)
 {
     const Catalog catalog = builtInCatalog();
-    for (const char* id : {"comfortable-breathing", "quiet-rest", "desk-reset", "evening-body-scan", "moonlit-shore",
-                           "release-tension", "humming-pause", "comfort-guide", "mindful-pause", "guided-rest",
-                           "five-senses", "outdoor-pause", "worry-to-next-step"}) {
+    for (const char* id :
+         {"comfortable-breathing", "quiet-rest", "desk-reset", "evening-body-scan", "moonlit-shore",
+          "release-tension", "humming-pause", "comfort-guide", "mindful-pause", "guided-rest", "five-senses",
+          "outdoor-pause", "worry-to-next-step"}) {
         SCOPED_TRACE(id);
         EXPECT_NE(findPractice(catalog.sessions, QString::fromUtf8(id)), nullptr);
     }

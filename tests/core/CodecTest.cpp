@@ -29,8 +29,12 @@ TEST(Codec, KeyConvertersFollowTheSnakeCaseRule)
         const char* in;
         const char* out;
     } reads[] = {
-        {"reminder_days", "reminderDays"}, {"localRevision", "localRevision"}, {"_id", "_id"},
-        {"EVIDENCE_NOTE", "evidenceNote"}, {"__a_b__", "__aB__"},             {"plain", "plain"},
+        {"reminder_days", "reminderDays"},
+        {"localRevision", "localRevision"},
+        {"_id", "_id"},
+        {"EVIDENCE_NOTE", "evidenceNote"},
+        {"__a_b__", "__aB__"},
+        {"plain", "plain"},
         {"Plain", "Plain"},
     };
     for (const auto& c : reads) {
@@ -51,9 +55,10 @@ TEST(Codec, WriterIsCompactSortedAndLeavesPayloadKeysAlone)
     r.version = 3;
     r.pending = true;
     r.localRevision = QStringLiteral("R");
-    EXPECT_EQ(Codec::encode(r), QByteArray(R"({"deleted":false,"id":"A","kind":"routine","local_revision":"R",)"
-                                           R"("payload":{"b":2.5,"n":null,"sessionIds":5,"session_ids":["x"]},)"
-                                           R"("pending":true,"version":3})"));
+    EXPECT_EQ(Codec::encode(r),
+              QByteArray(R"({"deleted":false,"id":"A","kind":"routine","local_revision":"R",)"
+                         R"("payload":{"b":2.5,"n":null,"sessionIds":5,"session_ids":["x"]},)"
+                         R"("pending":true,"version":3})"));
 }
 
 TEST(Codec, SameMembersInAnyOrderWriteTheSameBytes)
@@ -189,18 +194,19 @@ TEST(Codec, ServerAddressRule)
 TEST(Codec, ReaderFollowsTheJsonGrammarStrictly)
 {
     const char* refused[] = {
-        "",          " ",        "{",           "[1,]",          "{\"a\":1,}",   "01",        "1.",
-        "-",         ".5",       "+1",          "NaN",           "Infinity",     "1 2",       "[1] x",
-        "'a'",       "{a:1}",    "\"\\x\"",     "\"\\ud800\"",   "\"\\udc00\"",  "\"\\u12\"", "tru",
-        "nul",       "[",        "\"open",      "{\"a\" 1}",     "\"\t\"",
+        "",    " ",     "{",       "[1,]",        "{\"a\":1,}",  "01",        "1.",
+        "-",   ".5",    "+1",      "NaN",         "Infinity",    "1 2",       "[1] x",
+        "'a'", "{a:1}", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\u12\"", "tru",
+        "nul", "[",     "\"open",  "{\"a\" 1}",   "\"\t\"",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         EXPECT_THROW(Codec::decode<JSONValue>(QByteArray(text)), DecodeError);
     }
     // Bytes that are not UTF-8 inside a string: a lone continuation byte, an overlong form, a surrogate.
-    for (const QByteArray& bytes : {QByteArray("\"\x80\""), QByteArray("\"\xC0\xAF\""), QByteArray("\"\xED\xA0\x80\""),
-                                    QByteArray("\"\xF4\x90\x80\x80\""), QByteArray("\"\xE2\x82\"")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("\"\x80\""), QByteArray("\"\xC0\xAF\""), QByteArray("\"\xED\xA0\x80\""),
+          QByteArray("\"\xF4\x90\x80\x80\""), QByteArray("\"\xE2\x82\"")}) {
         EXPECT_THROW(Codec::decode<JSONValue>(bytes), DecodeError) << bytes.toHex().toStdString();
     }
 
@@ -230,6 +236,7 @@ TEST(Codec, WriterEscapesWhatJsonRequires)
     EXPECT_EQ(Codec::encode(p), QByteArray("{\"t\":\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\"}"));
     EXPECT_EQ(Codec::decode<Payload>(Codec::encode(p)), p);
     // Keys are ordered by their UTF-8 bytes, also beyond the Basic Multilingual Plane.
-    const Payload keys{{QString::fromUtf8("\xEF\xBC\xA1"), JSONValue(1)}, {QString::fromUtf8("😀"), JSONValue(2)}};
+    const Payload keys{{QString::fromUtf8("\xEF\xBC\xA1"), JSONValue(1)},
+                       {QString::fromUtf8("😀"), JSONValue(2)}};
     EXPECT_EQ(Codec::encode(keys), QByteArray("{\"\xEF\xBC\xA1\":1,\"\xF0\x9F\x98\x80\":2}"));
 }

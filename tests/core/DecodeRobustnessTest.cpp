@@ -15,8 +15,7 @@ using namespace veska;
 
 namespace {
 
-template<class T>
-void feed(const QByteArray& seed, std::mt19937& rng, int rounds)
+template <class T> void feed(const QByteArray& seed, std::mt19937& rng, int rounds)
 {
     std::uniform_int_distribution<int> byte(0, 255);
     const char interesting[] = {'{', '}', '[', ']', '"', ':', ',', '0', '.', '-', 'e', 'n', 't', '\\', '\0'};
@@ -52,11 +51,13 @@ void feed(const QByteArray& seed, std::mt19937& rng, int rounds)
 TEST(DecodeRobustness, MutatedDocumentsFailCleanly)
 {
     std::mt19937 rng(20260101);
-    const QByteArray record = R"([{"deleted":false,"id":"1","kind":"journal","local_revision":"R",)"
-                              R"("payload":{"rating":4,"context":{"location":"jaw"}},"pending":true,"version":2}])";
-    const QByteArray prefs = R"({"comfort":{"pace":12},"server":"","theme":"Dusk","large_text":false,)"
-                             R"("reduced_motion":false,"voice":false,"language":"en","reminder_enabled":false,)"
-                             R"("reminder_time":"20:30","quiet_start":"22:00","quiet_end":"07:00","reminder_days":[1]})";
+    const QByteArray record =
+        R"([{"deleted":false,"id":"1","kind":"journal","local_revision":"R",)"
+        R"("payload":{"rating":4,"context":{"location":"jaw"}},"pending":true,"version":2}])";
+    const QByteArray prefs =
+        R"({"comfort":{"pace":12},"server":"","theme":"Dusk","large_text":false,)"
+        R"("reduced_motion":false,"voice":false,"language":"en","reminder_enabled":false,)"
+        R"("reminder_time":"20:30","quiet_start":"22:00","quiet_end":"07:00","reminder_days":[1]})";
     const QByteArray envelope = R"({"ok":true,"data":{"accepted":[],"conflicts":[{"id":"x"}]},"error":null})";
     feed<Catalog>(builtInResource(QStringLiteral("catalog")), rng, 600);
     feed<Learning>(builtInResource(QStringLiteral("learning")), rng, 300);
@@ -69,7 +70,8 @@ TEST(DecodeRobustness, MutatedDocumentsFailCleanly)
 
 TEST(DecodeRobustness, DeeplyNestedValuesAreRefused)
 {
-    const QByteArray deep = "{\"id\":\"1\",\"kind\":\"k\",\"version\":0,\"deleted\":false,\"payload\":{\"a\":"
-                            + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+    const QByteArray deep =
+        "{\"id\":\"1\",\"kind\":\"k\",\"version\":0,\"deleted\":false,\"payload\":{\"a\":" +
+        QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
     EXPECT_THROW(Codec::decode<LocalRecord>(deep), DecodeError);
 }

@@ -1,5 +1,5 @@
-#include "core/Codec.h"
 #include "core/JSONValue.h"
+#include "core/Codec.h"
 #include "core/VeskaError.h"
 
 #include "support/TestSupport.h"
@@ -10,14 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using namespace veska;
 
 namespace {
-JSONValue parse(const char* json) { return Codec::decode<JSONValue>(QByteArray(json)); }
+JSONValue parse(const char* json)
+{
+    return Codec::decode<JSONValue>(QByteArray(json));
+}
 } // namespace
 
 TEST(JSONValue, ReadsEachJsonKindAsItsOwnCase)
@@ -60,8 +63,8 @@ TEST(JSONValue, NumberReadsTheWholeTextInThePosixNotation)
         const char* text;
         double number;
     } cases[] = {
-        {"12", 12},     {" 12", 0},     {"12 ", 0},       {"\t1", 0}, {"", 0},    {"+3", 3},
-        {"0x1p3", 8},   {"-2.5e1", -25}, {"1,5", 0},      {"abc", 0}, {"0.5", 0.5},
+        {"12", 12},   {" 12", 0},      {"12 ", 0}, {"\t1", 0}, {"", 0},      {"+3", 3},
+        {"0x1p3", 8}, {"-2.5e1", -25}, {"1,5", 0}, {"abc", 0}, {"0.5", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -127,7 +130,8 @@ TEST(JSONValue, NumbersAreLocaleIndependent)
         // Build one privately rather than relying on what the machine has generated.
         const QString target = dir.file(QStringLiteral("de_DE.UTF-8"));
         QProcess::execute(QStringLiteral("localedef"),
-                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
+                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                           QStringLiteral("UTF-8"), target});
         qputenv("LOCPATH", dir.path().toUtf8());
         if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
             comma = "de_DE.UTF-8";

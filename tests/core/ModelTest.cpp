@@ -13,14 +13,17 @@ using namespace veska;
 
 namespace {
 
-const QByteArray practiceJson = R"({"id":"p","title":"T","method":"breathing","goals":["relax"],"duration":120,)"
-                                R"("description":"D","mode":"breathing","evidence":"E","evidence_note":"N",)"
-                                R"("sources":[],"sound":"none","steps":[{"at":0,"text":"In"},{"at":60,"text":"Out"}]})";
+const QByteArray practiceJson =
+    R"({"id":"p","title":"T","method":"breathing","goals":["relax"],"duration":120,)"
+    R"("description":"D","mode":"breathing","evidence":"E","evidence_note":"N",)"
+    R"("sources":[],"sound":"none","steps":[{"at":0,"text":"In"},{"at":60,"text":"Out"}]})";
 
-QByteArray catalogWith(const QByteArray& practice) { return "{\"sessions\":[" + practice + "]}"; }
+QByteArray catalogWith(const QByteArray& practice)
+{
+    return "{\"sessions\":[" + practice + "]}";
+}
 
-template<class T>
-bool decodes(const QByteArray& bytes)
+template <class T> bool decodes(const QByteArray& bytes)
 {
     try {
         Codec::decode<T>(bytes);
@@ -42,8 +45,8 @@ TEST(Model, PracticeWithoutOptionalMembersWritesBackTheTwelveRequired)
     const auto catalog = Codec::decode<Catalog>(catalogWith(practiceJson));
     ASSERT_EQ(catalog.sessions.size(), 1u);
     const auto& p = catalog.sessions[0];
-    EXPECT_FALSE(p.imageAsset || p.audioAsset || p.audioRole || p.imageFocus || p.mediaAttribution
-                 || p.reviewedBy || p.reviewedAt);
+    EXPECT_FALSE(p.imageAsset || p.audioAsset || p.audioRole || p.imageFocus || p.mediaAttribution ||
+                 p.reviewedBy || p.reviewedAt);
     const auto back = Codec::decode<JSONValue>(Codec::encode(p)).objectValue();
     EXPECT_EQ(back.size(), 12u);
     EXPECT_EQ(back.count(QStringLiteral("evidence_note")), 1u);
@@ -87,7 +90,9 @@ TEST(Model, FailedReadSaysWhatIsWrongInPlainWords)
         Codec::decode<Catalog>(catalogWith(fractionalStep));
         FAIL();
     } catch (const DecodeError& e) {
-        EXPECT_STREQ(e.what(), "The data could not be read: the value \"sessions[0].steps[1].at\" is not a whole number.");
+        EXPECT_STREQ(
+            e.what(),
+            "The data could not be read: the value \"sessions[0].steps[1].at\" is not a whole number.");
     }
     try {
         Codec::decode<Catalog>("{\"sessions\":[");
@@ -99,26 +104,34 @@ TEST(Model, FailedReadSaysWhatIsWrongInPlainWords)
 
 TEST(Model, LearningOptionalAndRequiredMembers)
 {
-    const QByteArray book = R"({"id":"b","title":"T","author":"A","category":"C","summary":"S","takeaways":["x"],)"
-                            R"("practice_id":"p","source":"https://example.org","note":"N"})";
-    const QByteArray programme = R"({"id":"g","title":"T","description":"D","days":[{"title":"Day","session_ids":["p"],)"
-                                 R"("reflection":"R"}],"sleep":true})";
+    const QByteArray book =
+        R"({"id":"b","title":"T","author":"A","category":"C","summary":"S","takeaways":["x"],)"
+        R"("practice_id":"p","source":"https://example.org","note":"N"})";
+    const QByteArray programme =
+        R"({"id":"g","title":"T","description":"D","days":[{"title":"Day","session_ids":["p"],)"
+        R"("reflection":"R"}],"sleep":true})";
     const auto noProgrammes = Codec::decode<Learning>("{\"editorial_note\":\"E\",\"books\":[" + book + "]}");
     EXPECT_FALSE(noProgrammes.programmes.has_value());
     EXPECT_FALSE(noProgrammes.methodNote.has_value());
     EXPECT_FALSE(decodes<Learning>("{\"books\":[" + book + "]}"));
-    EXPECT_TRUE(decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + programme + "]}"));
+    EXPECT_TRUE(
+        decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + programme + "]}"));
     QByteArray sleepNumber = programme;
     sleepNumber.replace("\"sleep\":true", "\"sleep\":1");
-    EXPECT_FALSE(decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + sleepNumber + "]}"));
+    EXPECT_FALSE(
+        decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + sleepNumber + "]}"));
 }
 
 TEST(Model, RecordBookkeepingMembers)
 {
-    const QByteArray server = R"({"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4,"deleted":false})";
+    const QByteArray server =
+        R"({"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4,"deleted":false})";
     const auto r = Codec::decode<LocalRecord>(server);
     EXPECT_FALSE(r.isPending());
-    EXPECT_EQ(Codec::encode(r), QByteArray(R"({"deleted":false,"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4})"));
+    EXPECT_EQ(
+        Codec::encode(r),
+        QByteArray(
+            R"({"deleted":false,"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4})"));
     QByteArray nullPending = server;
     nullPending.replace("\"deleted\":false", "\"deleted\":false,\"pending\":null");
     EXPECT_FALSE(Codec::decode<LocalRecord>(nullPending).pending.has_value());
@@ -130,7 +143,10 @@ TEST(Model, RecordBookkeepingMembers)
     EXPECT_FALSE(decodes<std::vector<LocalRecord>>("[" + fractionalVersion + "]"));
 
     const auto upload = Codec::encode(UploadRecord::from(Codec::decode<LocalRecord>(server)));
-    EXPECT_EQ(upload, QByteArray(R"({"base_version":4,"deleted":false,"id":"1","kind":"favorite","payload":{"session_id":"p"}})"));
+    EXPECT_EQ(
+        upload,
+        QByteArray(
+            R"({"base_version":4,"deleted":false,"id":"1","kind":"favorite","payload":{"session_id":"p"}})"));
 }
 
 TEST(Model, ServerReplyShapes)

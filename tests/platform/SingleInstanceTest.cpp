@@ -21,7 +21,8 @@ TEST(SingleInstance, SecondStartHandsItsLinkToTheFirst)
 
     // The second start runs in its own thread here, as it would in its own process.
     bool handed = false;
-    std::thread second([&] { handed = SingleInstance(path).handOver(QStringLiteral("veska://practice/quiet-rest")); });
+    std::thread second(
+        [&] { handed = SingleInstance(path).handOver(QStringLiteral("veska://practice/quiet-rest")); });
     while (spy.isEmpty() && spy.wait(100) == false && !handed) {
     }
     second.join();

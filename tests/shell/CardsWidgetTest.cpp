@@ -2,14 +2,14 @@
 
 #include "design/DesignTheme.h"
 #include "design/IconTile.h"
+#include "design/Navigator.h"
+#include "design/SheetHost.h"
 #include "design/SkyBanner.h"
 #include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
-#include "design/Navigator.h"
 #include "shell/PracticeDetail.h"
-#include "design/SheetHost.h"
 
 #include <QAction>
 #include <QLabel>

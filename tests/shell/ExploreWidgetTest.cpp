@@ -5,9 +5,9 @@
 #include "design/DesignTheme.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/Navigator.h"
 #include "shell/CardGrid.h"
 #include "shell/ExploreView.h"
-#include "design/Navigator.h"
 #include "shell/PracticeCard.h"
 #include "shell/PracticeDetail.h"
 

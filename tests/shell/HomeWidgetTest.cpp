@@ -6,15 +6,15 @@
 #include "core/RecordKinds.h"
 #include "core/SessionCheckpoint.h"
 #include "design/IconChip.h"
+#include "design/Navigator.h"
 #include "design/NightSkyCard.h"
-#include "shell/CompanionCard.h"
-#include "shell/GoalTiles.h"
 #include "design/SectionTitle.h"
 #include "shell/CardGrid.h"
+#include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
+#include "shell/GoalTiles.h"
 #include "shell/HomeView.h"
-#include "design/Navigator.h"
 #include "shell/PlaceholderPage.h"
 
 #include <QAbstractButton>
@@ -111,9 +111,10 @@ TEST_F(HomeFixture, ShowsItsSectionsInOrder)
     EXPECT_EQ(home->recoveryCard(), nullptr);
 
     // Top to bottom as a person reads it.
-    const std::vector<QWidget*> order = {(QWidget*)home->goalTiles(), home->featureCard(), home->companionCard(),
-                                         home->quickStartRow(), home->nightSky(),  home->quickPickGrid(),
-                                         home->disclaimer()};
+    const std::vector<QWidget*> order = {
+        (QWidget*)home->goalTiles(), home->featureCard(), home->companionCard(),
+        home->quickStartRow(),       home->nightSky(),    home->quickPickGrid(),
+        home->disclaimer()};
     for (std::size_t i = 1; i < order.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(order[i - 1]->mapTo(home->widget(), QPoint(0, 0)).y(),

@@ -4,14 +4,14 @@
 #include "design/Card.h"
 #include "design/DesignTheme.h"
 #include "design/IconTile.h"
+#include "design/Navigator.h"
 #include "design/PaintedButton.h"
+#include "design/SheetHost.h"
 #include "design/logic/Palette.h"
 #include "platform/UrlOpener.h"
 #include "records/GroupPicker.h"
 #include "shell/Artwork.h"
-#include "design/Navigator.h"
 #include "shell/PracticeDetail.h"
-#include "design/SheetHost.h"
 #include "shell/StepTimeline.h"
 
 #include <QLabel>

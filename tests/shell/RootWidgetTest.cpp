@@ -4,16 +4,16 @@
 #include "ShellWidgetFixture.h"
 
 #include "core/SessionCheckpoint.h"
+#include "design/Navigator.h"
 #include "design/RoundIcon.h"
+#include "design/SheetHost.h"
 #include "platform/Spinner.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
-#include "design/Navigator.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
 #include "shell/QuietOverlay.h"
 #include "shell/RootView.h"
-#include "design/SheetHost.h"
 #include "shell/StorageFailureView.h"
 
 #include <QAbstractButton>

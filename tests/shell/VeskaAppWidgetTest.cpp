@@ -2,17 +2,17 @@
 
 #include "ShellWidgetFixture.h"
 
+#include "design/Navigator.h"
 #include "platform/Typography.h"
 #include "shell/HomeView.h"
-#include "design/Navigator.h"
 #include "shell/PracticeMenu.h"
 #include "shell/RootView.h"
 #include "shell/StorageFailureView.h"
 #include "shell/VeskaApp.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -228,7 +228,8 @@ TEST_F(AppFixture, ScreenshotsOfTheMainWindow)
         // The whole home page, beyond what the window shows at once.
         auto* home = qobject_cast<HomeView*>(app->rootView()->detail()->rootPage());
         ASSERT_NE(home, nullptr);
-        home->widget()->grab().save(QDir(folder).absoluteFilePath(QStringLiteral("home-page-") + theme + ".png"));
+        home->widget()->grab().save(
+            QDir(folder).absoluteFilePath(QStringLiteral("home-page-") + theme + ".png"));
     }
 }
 

@@ -73,7 +73,8 @@ int main(int argc, char** argv)
     });
     app.exec();
 
-    std::printf("synthesiser buffers rendered: %llu\n", static_cast<unsigned long long>(player.engine().buffersRendered()));
+    std::printf("synthesiser buffers rendered: %llu\n",
+                static_cast<unsigned long long>(player.engine().buffersRendered()));
     if (!model->message().isEmpty()) {
         std::printf("message: %s\n", model->message().toUtf8().constData());
     }
