@@ -16,6 +16,25 @@ int graphemeCount(const QString& text)
     return count;
 }
 
+QString firstGraphemes(const QString& text, int count)
+{
+    if (count <= 0) {
+        return {};
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    qsizetype end = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) {
+            return text;
+        }
+        end = next;
+        ++seen;
+    }
+    return text.left(end);
+}
+
 std::optional<std::int64_t> wholeNumber(const QString& text)
 {
     qsizetype i = 0;

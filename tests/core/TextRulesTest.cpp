@@ -50,3 +50,14 @@ TEST(TextRules, GraphemeCountCountsWhatAPersonSees)
     EXPECT_EQ(TextRules::graphemeCount(QString::fromUtf8("\U0001F1E9\U0001F1EA")), 1); // a flag
     EXPECT_EQ(TextRules::graphemeCount(QString::fromUtf8("\U0001F469\u200D\U0001F4BB!")), 2);
 }
+
+TEST(TextRules, FirstGraphemesCutsBetweenWhatAPersonSees)
+{
+    const QString accented = QString::fromUtf8("e\u0301");
+    const QString flag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    EXPECT_EQ(TextRules::firstGraphemes(QStringLiteral("Calm"), 2), QStringLiteral("Ca"));
+    EXPECT_EQ(TextRules::firstGraphemes(QStringLiteral("Calm"), 10), QStringLiteral("Calm"));
+    EXPECT_EQ(TextRules::firstGraphemes(QStringLiteral("Calm"), 0), QString());
+    EXPECT_EQ(TextRules::firstGraphemes(accented + accented + QStringLiteral("x"), 2), accented + accented);
+    EXPECT_EQ(TextRules::firstGraphemes(flag + flag, 1), flag);
+}
