@@ -7,11 +7,11 @@
 #include "BenchProfile.h"
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
+#include "design/Fonts.h"
+#include "design/ThemeApplier.h"
 #include "platform/FakeAudioOutput.h"
 #include "platform/FakeRecordingPlayer.h"
 #include "platform/FakeSpeech.h"
-#include "platform/Fonts.h"
-#include "platform/ThemeApplier.h"
 #include "shell/VeskaApp.h"
 
 #include <QApplication>

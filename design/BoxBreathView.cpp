@@ -1,6 +1,6 @@
 #include "design/BoxBreathView.h"
 
-#include "platform/RoundedShapes.h"
+#include "design/RoundedShapes.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
 #include "design/logic/Indicators.h"
-#include "platform/Icons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
-#include "platform/RoundedShapes.h"
+#include "design/RoundedShapes.h"
 
 #include <QPainter>
 

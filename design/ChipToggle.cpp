@@ -2,10 +2,10 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Look.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "design/DesignTheme.h"
 
 #include "core/AppModel.h"
-#include "platform/Fonts.h"
-#include "platform/Typography.h"
+#include "design/Fonts.h"
+#include "design/Typography.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/ThemeApplier.h"
 #include "design/logic/Palette.h"
-#include "platform/ThemeApplier.h"
 
 #include <QColor>
 #include <QFont>

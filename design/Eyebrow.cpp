@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Typography.h"
 #include "design/logic/Chips.h"
-#include "platform/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #include "design/IconBadge.h"
 
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
 #include "design/logic/Chips.h"
 #include "design/logic/Look.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "design/IconChip.h"
 
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Look.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/RoundedShapes.h"
 #include "design/TileFace.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
+#include "design/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

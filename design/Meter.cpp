@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/RoundedShapes.h"
 #include "design/logic/Indicators.h"
-#include "platform/RoundedShapes.h"
 
 #include <QPainter>
 

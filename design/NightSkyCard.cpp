@@ -4,11 +4,11 @@
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/IconChip.h"
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Palette.h"
 #include "design/logic/SkyDrawing.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

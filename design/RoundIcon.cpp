@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
 #include "design/logic/Chips.h"
 #include "design/logic/Look.h"
-#include "platform/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

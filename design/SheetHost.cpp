@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
 #include "design/Navigator.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
+#include "design/RoundedShapes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Palette.h"
 #include "design/logic/SkyDrawing.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,9 +4,9 @@
 #include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
-#include "platform/RoundedShapes.h"
-#include "platform/ShrinkLabel.h"
-#include "platform/Typography.h"
+#include "design/RoundedShapes.h"
+#include "design/ShrinkLabel.h"
+#include "design/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -3,11 +3,11 @@
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
+#include "design/ShrinkLabel.h"
+#include "design/Typography.h"
 #include "design/logic/WeatherTiles.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/ShrinkLabel.h"
-#include "platform/Typography.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

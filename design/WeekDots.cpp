@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

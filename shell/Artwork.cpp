@@ -5,7 +5,7 @@
 #include "design/CardPhoto.h"
 #include "design/DesignTheme.h"
 #include "design/MetaChips.h"
-#include "platform/RoundedShapes.h"
+#include "design/RoundedShapes.h"
 #include "shell/logic/DetailLogic.h"
 
 #include <QFile>

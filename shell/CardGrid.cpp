@@ -1,6 +1,6 @@
 #include "shell/CardGrid.h"
 
-#include "platform/FlowLayout.h"
+#include "design/FlowLayout.h"
 #include "shell/PracticeCard.h"
 
 #include <map>

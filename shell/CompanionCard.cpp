@@ -4,11 +4,11 @@
 #include "core/RecordKinds.h"
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
+#include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
 #include "design/SkyBanner.h"
 #include "design/WeekDots.h"
-#include "platform/Icons.h"
 #include "shell/PracticeDetail.h"
 #include "shell/logic/Companion.h"
 

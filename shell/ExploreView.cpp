@@ -6,10 +6,10 @@
 #include "design/DesignTheme.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/Icons.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Look.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 #include "shell/CardGrid.h"
 
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "shell/FeatureCard.h"
 
 #include "core/AppModel.h"
+#include "design/Fonts.h"
+#include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 #include "design/logic/Palette.h"
-#include "platform/Fonts.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
 #include "shell/PracticeDetail.h"
 
 #include <QLabel>

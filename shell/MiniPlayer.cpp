@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
 #include "design/RoundIcon.h"
-#include "platform/Icons.h"
-#include "platform/Typography.h"
+#include "design/Typography.h"
 #include "session/PlayerModel.h"
 #include "shell/logic/Navigation.h"
 

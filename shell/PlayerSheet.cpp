@@ -1,8 +1,8 @@
 #include "shell/PlayerSheet.h"
 
 #include "core/AppModel.h"
-#include "platform/Fonts.h"
-#include "platform/Typography.h"
+#include "design/Fonts.h"
+#include "design/Typography.h"
 #include "session/PlayerModel.h"
 
 #include <QLabel>

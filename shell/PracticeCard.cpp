@@ -4,11 +4,11 @@
 #include "design/ArtView.h"
 #include "design/CardPhoto.h"
 #include "design/DesignTheme.h"
+#include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
-#include "platform/Icons.h"
-#include "platform/RoundedShapes.h"
-#include "platform/ShrinkLabel.h"
+#include "design/RoundedShapes.h"
+#include "design/ShrinkLabel.h"
 #include "shell/PracticeDetail.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "shell/QuietOverlay.h"
 
-#include "platform/Typography.h"
+#include "design/Typography.h"
 #include "session/PlayerModel.h"
 
 #include <QLabel>

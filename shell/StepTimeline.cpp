@@ -3,8 +3,8 @@
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
 #include "design/IconChip.h"
-#include "platform/RoundedShapes.h"
-#include "platform/Typography.h"
+#include "design/RoundedShapes.h"
+#include "design/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,13 +2,15 @@
 
 #include "design/DesignTheme.h"
 #include "design/Navigator.h"
-#include "platform/Typography.h"
+#include "design/Theme.h"
+#include "design/Typography.h"
 #include "session/PlayerModel.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
 #include "shell/PracticeDetail.h"
 #include "shell/PracticeMenu.h"
 #include "shell/RootView.h"
+#include "shell/ThemeBinding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +48,7 @@ VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironme
     : QObject(parent)
       // 1. All of the model's loading happens here, before any window exists.
       ,
-      m_model(std::make_unique<AppModel>(std::move(environment)))
+      m_model(std::make_unique<AppModel>(std::move(environment))), m_theme(std::make_unique<Theme>())
       // 2. Where reminders arriving in front will be received.
       ,
       m_reminders(std::make_unique<ReminderDelegate>())
@@ -54,6 +56,7 @@ VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironme
       ,
       m_playerEnvironment(std::move(playerEnvironment))
 {
+    ThemeBinding::follow(*m_theme, *m_model);
     PracticeDetail::setPlayerScreenFactory(
         [](AppModel& model, PlayerModel& player) -> QWidget* { return new PlayerSheet(model, player); });
     // Quitting by any road (a signal, the session's end) still leaves a resumable checkpoint.

@@ -17,6 +17,7 @@ class Navigator;
 class PlayerModel;
 class PracticeMenu;
 class RootView;
+class Theme;
 
 /// Receives the reminders that arrive while the application is in front. It does nothing yet; it is
 /// made at the point of start-up where reminders will be connected.
@@ -43,6 +44,8 @@ public:
     ~VeskaApp() override;
 
     AppModel& model() { return *m_model; }
+    /// The one theme of every window, kept in step with the model's preferences.
+    Theme& theme() { return *m_theme; }
     /// The player, made on first use.
     PlayerModel& player();
     bool hasPlayer() const { return m_player != nullptr; }
@@ -75,6 +78,7 @@ private:
     void lastLook();
 
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<QObject> m_reminders;
     PlayerEnvironment m_playerEnvironment;
     std::unique_ptr<PlayerModel> m_player;

@@ -1,8 +1,8 @@
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
-#include "platform/Fonts.h"
+#include "design/Fonts.h"
+#include "design/ThemeApplier.h"
 #include "platform/SingleInstance.h"
-#include "platform/ThemeApplier.h"
 #include "shell/VeskaApp.h"
 
 #include <QApplication>

@@ -7,12 +7,12 @@
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/RoundIcon.h"
 #include "design/TileFace.h"
 #include "design/logic/Look.h"
 #include "design/logic/Visuals.h"
-#include "platform/Icons.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "core/AppModel.h"
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
-#include "platform/Fonts.h"
+#include "design/Fonts.h"
 #include "platform/MemorySecretStore.h"
 #include "support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "design/Navigator.h"
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
-#include "platform/Spinner.h"
+#include "design/Spinner.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"

@@ -5,12 +5,14 @@
 
 #include "core/AppModel.h"
 #include "core/VeskaError.h"
+#include "design/Fonts.h"
+#include "design/Theme.h"
 #include "platform/FakeAudioOutput.h"
 #include "platform/FakeRecordingPlayer.h"
 #include "platform/FakeSpeech.h"
-#include "platform/Fonts.h"
 #include "platform/MemorySecretStore.h"
 #include "session/PlayerModel.h"
+#include "shell/ThemeBinding.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -64,6 +66,8 @@ struct ShellFixture : ::testing::Test {
     QDateTime now = QDateTime(QDate(2025, 3, 13), QTime(15, 0), Qt::UTC);
     AppEnvironment environment;
     std::unique_ptr<CatalogModel> model;
+    /// Follows the model's preferences, as the application's theme does.
+    std::unique_ptr<Theme> theme;
     std::unique_ptr<PlayerModel> player;
 
     void SetUp() override
@@ -75,6 +79,8 @@ struct ShellFixture : ::testing::Test {
         environment.apiTimeouts.mediaIdleMs = 400;
         environment.apiTimeouts.transferLimitMs = 2000;
         model = std::make_unique<CatalogModel>(environment);
+        theme = std::make_unique<Theme>();
+        ThemeBinding::follow(*theme, *model);
         setTheme(QStringLiteral("Evergreen"));
         model->updatePreferences([](Preferences& p) { p.language = QStringLiteral("en"); });
 
@@ -87,9 +93,9 @@ struct ShellFixture : ::testing::Test {
         settle();
     }
 
-    void setTheme(const QString& theme)
+    void setTheme(const QString& name)
     {
-        model->updatePreferences([&](Preferences& p) { p.theme = theme; });
+        model->updatePreferences([&](Preferences& p) { p.theme = name; });
     }
 
     const Practice& practice(const QString& id) const

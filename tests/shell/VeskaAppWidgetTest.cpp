@@ -3,7 +3,8 @@
 #include "ShellWidgetFixture.h"
 
 #include "design/Navigator.h"
-#include "platform/Typography.h"
+#include "design/Theme.h"
+#include "design/Typography.h"
 #include "shell/HomeView.h"
 #include "shell/PracticeMenu.h"
 #include "shell/RootView.h"
@@ -156,6 +157,21 @@ TEST_F(AppFixture, LargeTextRaisesOnlyTheMainWindow)
     EXPECT_EQ(Typography::scale(app->settingsWindow()), 1.0);
     app->model().updatePreferences([](Preferences& p) { p.largeText = false; });
     EXPECT_EQ(Typography::font(TextStyle::Body, app->rootView()).pixelSize(), 13);
+}
+
+TEST_F(AppFixture, ThemeFollowsThePreferencesOfTheModel)
+{
+    start();
+    Theme& theme = app->theme();
+    EXPECT_EQ(theme.name(), app->model().preferences().theme);
+    app->model().updatePreferences([](Preferences& p) {
+        p.theme = QStringLiteral("Dusk");
+        p.largeText = true;
+        p.language = QStringLiteral("gu");
+    });
+    EXPECT_EQ(theme.name(), QStringLiteral("Dusk"));
+    EXPECT_TRUE(theme.largeText());
+    EXPECT_EQ(theme.language(), QStringLiteral("gu"));
 }
 
 TEST_F(AppFixture, PracticeMenuFollowsThePlayer)

@@ -1,4 +1,4 @@
-#include "platform/RoundedShapes.h"
+#include "design/RoundedShapes.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "platform/Typography.h"
+#include "design/Typography.h"
 
-#include "platform/Fonts.h"
+#include "design/Fonts.h"
 
 #include <QVariant>
 #include <QWidget>

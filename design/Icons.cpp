@@ -1,4 +1,4 @@
-#include "platform/Icons.h"
+#include "design/Icons.h"
 
 #include <QPixmap>
 

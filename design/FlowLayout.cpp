@@ -1,4 +1,4 @@
-#include "platform/FlowLayout.h"
+#include "design/FlowLayout.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "platform/ThemeApplier.h"
+#include "design/ThemeApplier.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -2,11 +2,11 @@
 
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
-#include "platform/FlowLayout.h"
-#include "platform/Fonts.h"
-#include "platform/ShrinkLabel.h"
-#include "platform/Spinner.h"
-#include "platform/Typography.h"
+#include "design/FlowLayout.h"
+#include "design/Fonts.h"
+#include "design/ShrinkLabel.h"
+#include "design/Spinner.h"
+#include "design/Typography.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

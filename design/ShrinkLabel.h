@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Typography.h"
+#include "design/Typography.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "platform/Fonts.h"
+#include "design/Fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/Spinner.h"
+#include "design/Spinner.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/ShrinkLabel.h"
+#include "design/ShrinkLabel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
