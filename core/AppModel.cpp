@@ -3,6 +3,7 @@
 #include "core/API.h"
 
 #include "core/Codec.h"
+#include "core/FileWriter.h"
 #include "core/Keychain.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -226,11 +226,9 @@ void AppModel::loadCatalog()
 
 void AppModel::writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw VeskaError(QStringLiteral("Could not write %1; the previous file is preserved.")
-                             .arg(QFileInfo(path).fileName()));
-    }
+    FileWriter::write(path, bytes,
+                      QStringLiteral("Could not write %1; the previous file is preserved.")
+                          .arg(QFileInfo(path).fileName()));
 }
 
 void AppModel::savePreferences()

@@ -1,6 +1,7 @@
 #include "core/RecordStore.h"
 
 #include "core/Codec.h"
+#include "core/FileWriter.h"
 #include "core/RecordCipher.h"
 #include "core/RecordKinds.h"
 #include "core/VeskaError.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -22,11 +22,6 @@ const int magicLength = 10;
 QString newRevision()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-bool writeWhole(QIODevice& device, const QByteArray& content)
-{
-    return device.write(content) == content.size();
 }
 
 bool startsWithMagic(const QByteArray& bytes)
@@ -66,12 +61,12 @@ const QStringList& RecordStore::privateKinds()
 }
 
 RecordStore::RecordStore(const QString& root, Transform protect, Transform unprotect)
-    : m_root(root), m_protect(std::move(protect)), m_unprotect(std::move(unprotect)), m_writer(writeWhole)
+    : m_root(root), m_protect(std::move(protect)), m_unprotect(std::move(unprotect))
 {
     makeFolder();
 }
 
-RecordStore::RecordStore(const QString& root, SecretStore& secrets) : m_root(root), m_writer(writeWhole)
+RecordStore::RecordStore(const QString& root, SecretStore& secrets) : m_root(root)
 {
     m_protect = [this, &secrets](const QString& context, const QByteArray& bytes) {
         return RecordCipher::seal(secrets, context, bytes, [this] { return !hasSealedFiles(); });
@@ -91,7 +86,7 @@ void RecordStore::makeFolder() const
 
 void RecordStore::setContentWriter(ContentWriter writer)
 {
-    m_writer = writer ? std::move(writer) : ContentWriter(writeWhole);
+    m_writer = std::move(writer);
 }
 
 QString RecordStore::fileURL(const QString& scope) const
@@ -159,13 +154,9 @@ void RecordStore::saveList(const QString& scope, const std::vector<LocalRecord>&
     const QByteArray json = Codec::encodeRecords(records);
     const QByteArray content = m_protect ? magic() + m_protect(scope, json) : json;
 
-    // The content goes to a temporary file beside the old one, which is replaced only once the whole
-    // content is on disk; a failure anywhere before that leaves the old file as it was.
-    QSaveFile file(fileURL(scope));
-    if (!file.open(QIODevice::WriteOnly) || !m_writer(file, content) || !file.commit()) {
-        file.cancelWriting();
-        throw VeskaError("The record file could not be written; the previous file is unchanged.");
-    }
+    FileWriter::write(fileURL(scope), content,
+                      QStringLiteral("The record file could not be written; the previous file is unchanged."),
+                      m_writer);
 }
 
 LocalRecord RecordStore::upsertInto(std::vector<LocalRecord>& list, const QString& kind,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileWriter.h"
 #include "core/LocalRecord.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ public:
     /// Seals or opens a file's content with the record scope as context; may throw.
     using Transform = std::function<QByteArray(const QString& context, const QByteArray& bytes)>;
     /// Puts the whole content into the opened temporary file; false when it could not.
-    using ContentWriter = std::function<bool(QIODevice& device, const QByteArray& content)>;
+    using ContentWriter = FileWriter::Sink;
 
     /// The first ten bytes of a sealed file: "VESKAENC1" and a line feed.
     static QByteArray magic();
@@ -70,7 +71,8 @@ public:
     /// Whether any file in the folder starts with the magic.
     bool hasSealedFiles() const;
 
-    /// Replaces how the content goes into the temporary file (tests inject a failing writer).
+    /// Replaces how the content goes into the temporary file (tests inject a failing writer); an empty
+    /// one restores the normal writer.
     void setContentWriter(ContentWriter writer);
 
 private:

@@ -1,11 +1,11 @@
 #include "core/SessionCheckpoint.h"
 
 #include "core/Codec.h"
+#include "core/FileWriter.h"
 #include "core/VeskaError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -147,10 +147,7 @@ void writeCheckpoint(const QString& folder, const SessionCheckpoint& checkpoint)
     } catch (const std::exception&) {
         throw VeskaError(saveFailed);
     }
-    QSaveFile file(checkpointPath(folder, checkpoint.scope));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw VeskaError(saveFailed);
-    }
+    FileWriter::write(checkpointPath(folder, checkpoint.scope), bytes, QString::fromUtf8(saveFailed));
 }
 
 std::optional<SessionCheckpoint> readCheckpoint(const QString& folder, const QString& scope)
