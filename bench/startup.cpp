@@ -9,6 +9,7 @@
 #include "core/RecordKinds.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
+#include "platform/DesktopNotificationCentre.h"
 #include "platform/FakeAudioOutput.h"
 #include "platform/FakeRecordingPlayer.h"
 #include "platform/FakeSpeech.h"
@@ -60,7 +61,7 @@ void StartToFirstShownWindow(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        VeskaApp app(profile.environment(), silentPlayer());
+        VeskaApp app(profile.environment(), silentPlayer(), DesktopNotificationCentre::factory());
         app.showMainWindow();
         QWindow* window = app.mainWindow()->windowHandle();
         while (!window || !window->isExposed()) {

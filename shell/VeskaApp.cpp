@@ -44,19 +44,20 @@ private:
 
 } // namespace
 
-VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironment, QObject* parent)
+VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironment,
+                   NotificationCentreFactory notifications, QObject* parent)
     : QObject(parent)
       // 1. All of the model's loading happens here, before any window exists.
       ,
       m_model(std::make_unique<AppModel>(std::move(environment))), m_theme(std::make_unique<Theme>())
-      // 2. Where reminders arriving in front will be received.
-      ,
-      m_reminders(std::make_unique<ReminderDelegate>())
       // 3. The player waits for its first use.
       ,
       m_playerEnvironment(std::move(playerEnvironment))
 {
     ThemeBinding::follow(*m_theme, *m_model);
+    // 2. The reminders: the centre loads the schedule it kept in the storage folder and shows what
+    // comes due from now on. Loading it is no new schedule; reminders change only from the settings.
+    m_notifications = notifications(m_model->root(), m_model->clock());
     PracticeDetail::setPlayerScreenFactory(
         [](AppModel& model, PlayerModel& player) -> QWidget* { return new PlayerSheet(model, player); });
     // Quitting by any road (a signal, the session's end) still leaves a resumable checkpoint.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppModel.h"
+#include "core/NotificationCentre.h"
 #include "session/PlayerEnvironment.h"
 
 #include <QObject>
@@ -19,17 +20,9 @@ class PracticeMenu;
 class RootView;
 class Theme;
 
-/// Receives the reminders that arrive while the application is in front. It does nothing yet; it is
-/// made at the point of start-up where reminders will be connected.
-class ReminderDelegate : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-};
-
-/// The application: owns the one `AppModel` (made first, with all its loading) and the one
-/// `PlayerModel` (made when first needed), the main window with the sidebar shell and the "Practice"
+/// The application: owns the one `AppModel` (made first, with all its loading), the notification
+/// centre that shows weekly reminders while the application runs, the one `PlayerModel` (made when
+/// first needed), the main window with the sidebar shell and the "Practice"
 /// menu, and the settings window (made when first opened). Every window shares the two objects.
 /// Both windows take the theme (light only for "Ivory"); the main window also takes the large-text
 /// scale.
@@ -37,10 +30,11 @@ class VeskaApp : public QObject {
     Q_OBJECT
 
 public:
-    /// Makes the model; throws `StorageUnavailable` when the storage folder cannot be made. No window
-    /// is built yet.
-    explicit VeskaApp(AppEnvironment environment = AppEnvironment::real(),
-                      PlayerEnvironment playerEnvironment = {}, QObject* parent = nullptr);
+    /// Makes the model, then the notification centre from `notifications` on the model's storage
+    /// folder, which goes on with the schedule it kept; nothing is scheduled anew. Throws
+    /// `StorageUnavailable` when the storage folder cannot be made. No window is built yet.
+    VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironment,
+             NotificationCentreFactory notifications, QObject* parent = nullptr);
     ~VeskaApp() override;
 
     AppModel& model() { return *m_model; }
@@ -49,7 +43,8 @@ public:
     /// The player, made on first use.
     PlayerModel& player();
     bool hasPlayer() const { return m_player != nullptr; }
-    QObject& reminderDelegate() { return *m_reminders; }
+    /// Where reminders are scheduled and shown.
+    NotificationCentre& notifications() { return *m_notifications; }
 
     /// The main window, built on first use (with the player).
     QMainWindow* mainWindow();
@@ -77,9 +72,10 @@ private:
     void applyTextScale();
     void lastLook();
 
+    // Declared before the model, so it outlives every action the model still holds.
+    std::unique_ptr<NotificationCentre> m_notifications;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<QObject> m_reminders;
     PlayerEnvironment m_playerEnvironment;
     std::unique_ptr<PlayerModel> m_player;
     QPointer<QMainWindow> m_main;

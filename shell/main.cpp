@@ -2,6 +2,7 @@
 #include "design/DesignTheme.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
+#include "platform/DesktopNotificationCentre.h"
 #include "platform/SingleInstance.h"
 #include "shell/VeskaApp.h"
 
@@ -81,7 +82,9 @@ int main(int argc, char** argv)
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {
-        veskaApp = std::make_unique<veska::VeskaApp>();
+        veskaApp =
+            std::make_unique<veska::VeskaApp>(veska::AppEnvironment::real(), veska::PlayerEnvironment{},
+                                              veska::DesktopNotificationCentre::factory());
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.
         std::fprintf(stderr, "%s\n", e.what());

@@ -10,6 +10,7 @@
 #include "shell/RootView.h"
 #include "shell/StorageFailureView.h"
 #include "shell/VeskaApp.h"
+#include "support/FakeNotificationCentre.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -37,6 +38,17 @@ struct AppFixture : ::testing::Test {
 
     PlayerEnvironment playerEnvironment() { return fakePlayerEnvironment(&uptime); }
 
+    // Never the desktop's centre: a test must not reach the person's session bus.
+    NotificationCentreFactory fakeCentre()
+    {
+        return [this](const QString&, Clock) -> std::unique_ptr<NotificationCentre> {
+            auto fake = std::make_unique<FakeNotificationCentre>();
+            centre = fake.get();
+            return fake;
+        };
+    }
+    FakeNotificationCentre* centre = nullptr;
+
     void SetUp() override { Fonts::registerApplicationFonts(); }
 
     void TearDown() override
@@ -47,7 +59,7 @@ struct AppFixture : ::testing::Test {
 
     VeskaApp& start()
     {
-        app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment());
+        app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment(), fakeCentre());
         app->showMainWindow();
         ShellFixture::settle();
         return *app;
@@ -74,7 +86,7 @@ struct AppFixture : ::testing::Test {
 
 TEST_F(AppFixture, StartsOnTheHomePageWithThePlayerMadeForTheWindow)
 {
-    app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment());
+    app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment(), fakeCentre());
     EXPECT_FALSE(app->hasPlayer());
     EXPECT_EQ(app->settingsWindow(), nullptr);
     app->showMainWindow();
@@ -89,6 +101,24 @@ TEST_F(AppFixture, StartsOnTheHomePageWithThePlayerMadeForTheWindow)
     EXPECT_GE(window->height(), 600);
     EXPECT_NE(qobject_cast<HomeView*>(app->rootView()->detail()->rootPage()), nullptr);
     EXPECT_FALSE(app->rootView()->storageFailureView()->isVisible());
+}
+
+TEST_F(AppFixture, StartingWithRemindersOnSchedulesNothingAnew)
+{
+    // Stored settings with reminders on, as a later start finds them: the schedule is the centre's own,
+    // and the start leaves it alone.
+    {
+        AppModel model(appEnvironment());
+        model.updatePreferences([](Preferences& p) {
+            p.reminderEnabled = true;
+            p.reminderDays = {2};
+        });
+        model.savePreferences();
+    }
+    start();
+    EXPECT_TRUE(app->model().preferences().reminderEnabled);
+    EXPECT_EQ(&app->notifications(), centre);
+    EXPECT_TRUE(centre->calls().empty());
 }
 
 TEST_F(AppFixture, SettingsWindowIsBuiltWhenFirstOpened)
@@ -231,7 +261,7 @@ TEST_F(AppFixture, DamagedPreferencesOpenTheWindowOnTheStorageFailure)
 TEST_F(AppFixture, ScreenshotsOfTheMainWindow)
 {
     for (const QString& theme : {QStringLiteral("Evergreen"), QStringLiteral("Ivory")}) {
-        app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment());
+        app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment(), fakeCentre());
         setTheme(theme);
         app->showMainWindow();
         app->mainWindow()->resize(1000, 700);
