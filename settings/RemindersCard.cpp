@@ -4,8 +4,8 @@
 #include "core/NotificationCentre.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
-#include "design/DesignTheme.h"
 #include "design/FlowLayout.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QCheckBox>
@@ -40,8 +40,8 @@ QLineEdit* makeTimeField(const QString& placeholder, const QString& objectName, 
 
 } // namespace
 
-RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, QWidget* parent)
-    : Card(model, parent), m_model(model), m_centre(centre),
+RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme& theme, QWidget* parent)
+    : Card(model, parent), m_model(model), m_centre(centre), m_theme(theme),
       m_heading(new QLabel(QStringLiteral("Gentle reminders"), this)),
       m_enabled(new QCheckBox(QStringLiteral("Enable notifications"), this)),
       m_time(makeTimeField(QStringLiteral("Time (HH:mm)"), QStringLiteral("reminderTimeField"), this)),
@@ -118,7 +118,7 @@ RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, QWidge
     // "Turn reminders off" is never disabled: while busy the runner drops it.
     auto busy = [this] { m_save->setEnabled(!m_model.busy()); };
     connect(&model, &AppModel::busyChanged, this, busy);
-    connect(&model, &AppModel::preferencesChanged, this, &RemindersCard::restyle);
+    connect(&theme, &Theme::changed, this, &RemindersCard::restyle);
     busy();
     restyle();
 
@@ -176,7 +176,7 @@ void RemindersCard::restyle()
     m_heading->setFont(Typography::font(TextStyle::Title2, this));
     m_caption->setFont(Typography::font(TextStyle::Caption, this));
     QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::WindowText, DesignTheme::secondary(DesignTheme::palette(m_model)));
+    captionPalette.setColor(QPalette::WindowText, m_theme.secondary());
     m_caption->setPalette(captionPalette);
 }
 

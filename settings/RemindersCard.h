@@ -17,6 +17,7 @@ namespace veska {
 
 class AppModel;
 class NotificationCentre;
+class Theme;
 
 /// The "Gentle reminders" card of the settings screen: a form over the stored reminder settings that
 /// applies them through `Reminders::apply` before storing them, and a button that turns them off. The
@@ -28,7 +29,7 @@ class RemindersCard : public Card {
 
 public:
     /// `centre` is where reminders are scheduled; it must outlive every action the card starts.
-    RemindersCard(AppModel& model, NotificationCentre& centre, QWidget* parent = nullptr);
+    RemindersCard(AppModel& model, NotificationCentre& centre, Theme& theme, QWidget* parent = nullptr);
 
     /// Fills the form from the stored settings.
     void loadPreferences();
@@ -71,6 +72,7 @@ private:
 
     AppModel& m_model;
     NotificationCentre& m_centre;
+    Theme& m_theme;
     QLabel* m_heading;
     QCheckBox* m_enabled;
     QLineEdit* m_time;

@@ -4,7 +4,7 @@
 #include "settings/RemindersCard.h"
 
 #include "core/Codec.h"
-#include "design/DesignTheme.h"
+#include "design/Theme.h"
 #include "design/WidgetFixture.h"
 #include "support/FakeNotificationCentre.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 class ReminderCardFixture : public ::testing::Test {
 protected:
-    ReminderCardFixture() : card(*model, centre)
+    ReminderCardFixture() : card(*model, centre, theme)
     {
         card.resize(520, 480);
         card.show();
@@ -78,6 +78,7 @@ protected:
     }
 
     WidgetModel model;
+    Theme theme{QStringLiteral("Evergreen")};
     FakeNotificationCentre centre;
     RemindersCard card;
 };
@@ -290,22 +291,23 @@ TEST_F(ReminderCardFixture, ScreenshotsInEvergreenAndIvory)
         p.reminderTime = QStringLiteral("08:30");
         p.reminderDays = {2, 4, 6};
     });
-    for (const QString& theme : {QStringLiteral("Evergreen"), QStringLiteral("Ivory")}) {
-        SCOPED_TRACE(theme.toStdString());
-        model.setTheme(theme);
+    for (const QString& name : {QStringLiteral("Evergreen"), QStringLiteral("Ivory")}) {
+        SCOPED_TRACE(name.toStdString());
+        model.setTheme(name);
+        theme.setName(name);
         QWidget window;
-        DesignTheme::bindWindow(*model, &window);
+        theme.styleWindow(&window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(24, 24, 24, 24);
-        auto* shown = new RemindersCard(*model, centre, &window);
+        auto* shown = new RemindersCard(*model, centre, theme, &window);
         layout->addWidget(shown);
         layout->addStretch(1);
         const QImage image = render(window, QSize(560, 620));
         const QString path =
-            folder + QStringLiteral("/reminders-card-") + theme.toLower() + QStringLiteral(".png");
+            folder + QStringLiteral("/reminders-card-") + name.toLower() + QStringLiteral(".png");
         ASSERT_TRUE(image.save(path));
         // The card's surface, not the window behind it, fills its inside.
-        const Palette p = DesignTheme::palette(*model);
+        const Palette p = theme.palette();
         EXPECT_TRUE(
             sameColour(pixel(image, shown->x() + shown->width() - 8, shown->y() + 30), p.surfaceColor));
     }
