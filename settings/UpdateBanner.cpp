@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
-#include "platform/Icons.h"
-#include "platform/Typography.h"
+#include "design/Icons.h"
+#include "design/Theme.h"
+#include "design/Typography.h"
 #include "session/PlayerEnvironment.h"
 
 #include <QHBoxLayout>
@@ -16,9 +16,9 @@
 
 namespace veska {
 
-UpdateBanner::UpdateBanner(AppModel& model, std::shared_ptr<AppUpdates> updates, UserDefaults& defaults,
-                           UrlOpener openUrl, QWidget* parent)
-    : QWidget(parent), m_model(model), m_updates(std::move(updates)), m_defaults(defaults),
+UpdateBanner::UpdateBanner(AppModel& model, Theme& theme, std::shared_ptr<AppUpdates> updates,
+                           UserDefaults& defaults, UrlOpener openUrl, QWidget* parent)
+    : QWidget(parent), m_model(model), m_theme(theme), m_updates(std::move(updates)), m_defaults(defaults),
       m_openUrl(std::move(openUrl)), m_card(new Card(model, this)), m_icon(new QLabel(m_card)),
       m_title(new QLabel(m_card)), m_version(new QLabel(m_card)),
       m_download(new QPushButton(QStringLiteral("Download update"), m_card)),
@@ -70,7 +70,7 @@ UpdateBanner::UpdateBanner(AppModel& model, std::shared_ptr<AppUpdates> updates,
 
     connect(m_download, &QPushButton::clicked, this, &UpdateBanner::download);
     connect(m_later, &QPushButton::clicked, this, &UpdateBanner::later);
-    connect(&model, &AppModel::preferencesChanged, this, &UpdateBanner::refresh);
+    connect(&theme, &Theme::changed, this, &UpdateBanner::refresh);
     refresh();
 }
 
@@ -177,7 +177,7 @@ void UpdateBanner::refresh()
     if (!m_release) {
         return;
     }
-    const Palette palette = DesignTheme::palette(m_model);
+    const Palette& palette = m_theme.palette();
     const QString title = m_release->required ? QStringLiteral("Please update Orlenby")
                                               : QStringLiteral("A new Orlenby is ready");
     m_title->setText(title);
@@ -186,7 +186,7 @@ void UpdateBanner::refresh()
     m_icon->setPixmap(Icons::icon(QStringLiteral("sparkles"), palette.accentColor).pixmap(side, side));
     m_version->setText(QStringLiteral("Version ") + m_release->version);
     m_version->setFont(Typography::font(TextStyle::Subheadline, this));
-    m_version->setStyleSheet(QStringLiteral("color: %1;").arg(DesignTheme::secondary(palette).name()));
+    m_version->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.secondary().name()));
     const QStringList lines = UpdateRules::noteLines(m_release->notes);
     for (int i = 0; i < m_notes.size(); ++i) {
         m_notes[i]->setVisible(i < lines.size());

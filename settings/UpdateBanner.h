@@ -17,6 +17,7 @@ namespace veska {
 
 class AppModel;
 class Card;
+class Theme;
 class UserDefaults;
 
 /// The home page's notice of a newer release. Each time it is shown it asks the configured server (or
@@ -32,7 +33,7 @@ public:
     static constexpr const char* laterBuildKey = "orlenby.update.laterBuild";
     static constexpr const char* laterAtKey = "orlenby.update.laterAt";
 
-    UpdateBanner(AppModel& model, std::shared_ptr<AppUpdates> updates, UserDefaults& defaults,
+    UpdateBanner(AppModel& model, Theme& theme, std::shared_ptr<AppUpdates> updates, UserDefaults& defaults,
                  UrlOpener openUrl, QWidget* parent = nullptr);
     ~UpdateBanner() override;
 
@@ -66,6 +67,7 @@ private:
     double now() const;
 
     AppModel& m_model;
+    Theme& m_theme;
     std::shared_ptr<AppUpdates> m_updates;
     UserDefaults& m_defaults;
     UrlOpener m_openUrl;

@@ -3,6 +3,7 @@
 
 #include "core/AppModel.h"
 #include "design/Card.h"
+#include "design/Theme.h"
 #include "platform/MemorySecretStore.h"
 #include "session/PlayerEnvironment.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,7 @@ protected:
     std::shared_ptr<AppUpdates> updates;
     std::vector<QUrl> opened;
     QWidget host;
+    Theme theme{QStringLiteral("Evergreen")};
 
     void SetUp() override
     {
@@ -71,7 +73,7 @@ protected:
 
     std::unique_ptr<UpdateBanner> shownBanner(AppModel& on)
     {
-        auto banner = std::make_unique<UpdateBanner>(on, updates, defaults, [this](const QUrl& url) {
+        auto banner = std::make_unique<UpdateBanner>(on, theme, updates, defaults, [this](const QUrl& url) {
             opened.push_back(url);
             return true;
         });
