@@ -1,7 +1,8 @@
 #include "core/API.h"
 
+#include "core/FileWriter.h"
+
 #include <QCoro/QCoroNetworkReply>
-#include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -30,6 +31,7 @@ const char* const noServer = "Set your HTTPS server URL in Settings.";
 struct ReplyWatch {
     bool tooLarge = false;
     bool timedOut = false;
+    bool notStored = false; ///< the local file refused bytes: our own failure, not the server's
 };
 
 // Errors below 200 are about the connection; Qt reports HTTP statuses as errors from 201 on, and
@@ -113,7 +115,8 @@ QSslConfiguration trust(const QList<QSslCertificate>& extra)
 }
 
 // Reads the reply's bytes as they arrive into `into` (or a file), aborting once `limit` is passed.
-void watch(QNetworkReply* reply, ReplyWatch* state, qint64 limit, QByteArray* into, QFile* file, int wholeMs)
+void watch(QNetworkReply* reply, ReplyWatch* state, qint64 limit, QByteArray* into, FileWriter* file,
+           int wholeMs)
 {
     QObject::connect(reply, &QIODevice::readyRead, reply, [reply, state, limit, into, file] {
         const QByteArray chunk = reply->readAll();
@@ -125,7 +128,8 @@ void watch(QNetworkReply* reply, ReplyWatch* state, qint64 limit, QByteArray* in
         }
         if (into) {
             into->append(chunk);
-        } else if (file->write(chunk) != chunk.size()) {
+        } else if (!file->append(chunk)) {
+            state->notStored = true;
             reply->abort();
         }
     });
@@ -250,15 +254,11 @@ std::vector<std::vector<LocalRecord>> API::uploadBatches(const std::vector<Local
     return batches;
 }
 
-QCoro::Task<API::Download> API::download(QString url, QString temporaryPath, qint64 limit)
+QCoro::Task<API::Download> API::download(QString url, std::shared_ptr<FileWriter> file, qint64 limit)
 {
     QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
     request.setSslConfiguration(trust(m_extraCa));
     request.setTransferTimeout(m_timeouts.mediaIdleMs);
-    QFile file(temporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw VeskaError("The downloaded media could not be stored.");
-    }
     std::unique_ptr<QNetworkReply> reply(session().get(request));
     ReplyWatch state;
     QNetworkReply* raw = reply.get();
@@ -271,13 +271,17 @@ QCoro::Task<API::Download> API::download(QString url, QString temporaryPath, qin
             raw->abort();
         }
     });
-    watch(raw, &state, limit, nullptr, &file, m_timeouts.transferLimitMs);
+    watch(raw, &state, limit, nullptr, file.get(), m_timeouts.transferLimitMs);
     co_await qCoro(raw).waitForFinished();
     // What is still buffered belongs to a complete reply only; an aborted one can no longer be read.
-    if (raw->error() == QNetworkReply::NoError) {
-        file.write(raw->readAll());
+    if (raw->error() == QNetworkReply::NoError && !state.notStored) {
+        const QByteArray rest = raw->readAll();
+        if (file->size() + rest.size() > limit) {
+            state.tooLarge = true;
+        } else if (!file->append(rest)) {
+            state.notStored = true;
+        }
     }
-    file.close();
 
     Download result;
     result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -286,14 +290,22 @@ QCoro::Task<API::Download> API::download(QString url, QString temporaryPath, qin
                           .section(QLatin1Char(';'), 0, 0)
                           .trimmed()
                           .toLower();
-    result.bytes = file.size();
+    result.bytes = file->size();
     result.tooLarge = state.tooLarge || result.bytes > limit;
+    result.notStored = state.notStored;
+    if (result.notStored) {
+        co_return result;
+    }
     // Our own abort of a refused reply (status not 200) is no transport failure; any other break is,
     // and a half-received file must never be cached.
     const bool refusedByUs = result.status != 0 && result.status != 200;
     if (isTransportFailure(raw->error()) && !state.tooLarge && !refusedByUs) {
         throw VeskaError(transportSentence(raw->error(), state.timedOut));
     }
+    // A reply that ended early without a transport error still promised its length.
+    const QVariant promised = raw->header(QNetworkRequest::ContentLengthHeader);
+    result.complete = raw->error() == QNetworkReply::NoError && !result.tooLarge &&
+                      (!promised.isValid() || promised.toLongLong() == result.bytes);
     co_return result;
 }
 

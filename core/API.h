@@ -17,6 +17,8 @@
 
 namespace veska {
 
+class FileWriter;
+
 /// How long the client waits for the server. The defaults are the real settings; only tests shorten them.
 struct ApiTimeouts {
     int requestIdleMs = 60000;    ///< a JSON request with no data arriving
@@ -65,15 +67,20 @@ public:
     /// Splits records into the batches the server takes, keeping their order.
     static std::vector<std::vector<LocalRecord>> uploadBatches(const std::vector<LocalRecord>& records);
 
-    /// The outcome of a media download into `temporaryPath`.
+    /// The outcome of a media download.
     struct Download {
         int status = 0;
         QString mimeType;
         qint64 bytes = 0;
         bool tooLarge = false;
+        /// The local file refused bytes (a full disk): the download stopped there.
+        bool notStored = false;
+        /// Every byte the server promised arrived and was taken by the file.
+        bool complete = false;
     };
-    /// A plain GET (no API headers, no token) written into `temporaryPath`; stops at `limit` bytes plus one.
-    QCoro::Task<Download> download(QString url, QString temporaryPath, qint64 limit);
+    /// A plain GET (no API headers, no token) appended to the opened `file`, which the caller commits
+    /// only when the result is complete and acceptable; stops at `limit` bytes plus one.
+    QCoro::Task<Download> download(QString url, std::shared_ptr<FileWriter> file, qint64 limit);
 
     /// The sentence for a reply that is not what its action returns.
     static QString unreadableReply();

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -491,30 +492,33 @@ QCoro::Task<QString> AppModel::fetchMedia(QString id)
     if (server.isEmpty() || !QUrl(address, QUrl::StrictMode).isValid()) {
         throw VeskaError("Configure a server first.");
     }
-    const QString temporary = m_root + QStringLiteral("/.media-") + newID() + QStringLiteral(".part");
-    struct RemoveLeftover {
-        QString path;
-        ~RemoveLeftover() { QFile::remove(path); }
-    } leftover{temporary};
+    // The reply goes into a temporary file beside its place in the cache, which it takes only once the
+    // whole reply arrived and was written; a failure anywhere leaves no file behind.
+    const QString notStored = QStringLiteral("The downloaded media could not be stored.");
+    if (!FileWriter::makeFolder(QFileInfo(destination).absolutePath())) {
+        throw VeskaError(notStored);
+    }
+    auto file = std::make_shared<FileWriter>(destination, notStored);
+    file->open();
 
-    const API::Download result = co_await m_api->download(address, temporary, maxMediaBytes);
+    const API::Download result = co_await m_api->download(address, file, maxMediaBytes);
+    if (result.notStored) {
+        throw VeskaError(notStored);
+    }
     if (result.status != 200 || !accepted.contains(result.mimeType)) {
         throw VeskaError("Media download failed or returned an unsupported type.");
     }
     if (result.tooLarge) {
         throw VeskaError("Media exceeds 26 MiB.");
     }
-    const QString folder = QFileInfo(destination).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw VeskaError("The downloaded media could not be stored.");
+    if (!result.complete) {
+        throw VeskaError(transportSentence(QNetworkReply::RemoteHostClosedError, false));
     }
     if (QFileInfo::exists(destination)) {
         // Another download of the same id finished first; its file stays as it is.
         co_return destination;
     }
-    if (!QFile::rename(temporary, destination)) {
-        throw VeskaError("The downloaded media could not be stored.");
-    }
+    file->commit();
     co_return destination;
 }
 

@@ -1,5 +1,6 @@
 #include "core/FileWriter.h"
 #include "core/VeskaError.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -7,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace veska;
+using veska::test::FileSizeLimit;
 using veska::test::readFile;
 using veska::test::writeFile;
 
@@ -32,31 +31,6 @@ QFileDevice::Permissions ownerOnly()
 {
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
-
-// Files beyond `bytes` are refused by the kernel (EFBIG) for the life of the object, like a disk that
-// is full after that many bytes: a write into Qt's buffer still succeeds, only the flush fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 class FileWriterTest : public ::testing::Test {
 protected:

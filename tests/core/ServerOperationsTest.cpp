@@ -9,11 +9,13 @@
 #include "platform/MemorySecretStore.h"
 
 #include "StandinServer.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -191,6 +193,29 @@ protected:
         }
         return found;
     }
+
+    /// Files in the media cache that are not a cached media file (a temporary file left behind).
+    QStringList strayMediaFiles() const
+    {
+        static const QRegularExpression mediaName(QRegularExpression::anchoredPattern("[a-f0-9]{32}"));
+        QStringList found;
+        QDirIterator it(root() + QStringLiteral("/media"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!mediaName.match(QFileInfo(path).fileName()).hasMatch()) {
+                found << path;
+            }
+        }
+        QDirIterator top(root(), QDir::Files | QDir::Hidden);
+        while (top.hasNext()) {
+            const QString path = top.next();
+            if (path.endsWith(QStringLiteral(".part"))) {
+                found << path;
+            }
+        }
+        return found;
+    }
 };
 
 } // namespace
@@ -337,7 +362,7 @@ TEST_F(ServerOperations, MediaOfExactlyTwentySixMebibytesIsCachedAndOneByteMoreL
     const MediaOutcome refused = QCoro::waitFor(mediaOf(model->fetchMedia(over)));
     EXPECT_EQ(refused.failure, QStringLiteral("Media exceeds 26 MiB."));
     EXPECT_FALSE(QFileInfo::exists(model->mediaURL(over)));
-    EXPECT_EQ(leftoverFiles(QStringLiteral("*.part")), QStringList());
+    EXPECT_EQ(strayMediaFiles(), QStringList());
 
     // Asked again, the cached file comes from the folder, not from the server.
     server.clearLog();
@@ -358,7 +383,30 @@ TEST_F(ServerOperations, AMediaReplyOfAnotherTypeOrStatusIsNotCached)
                   QStringLiteral("Media download failed or returned an unsupported type."));
         EXPECT_FALSE(QFileInfo::exists(model->mediaURL(id)));
     }
-    EXPECT_EQ(leftoverFiles(QStringLiteral("*.part")), QStringList());
+    EXPECT_EQ(strayMediaFiles(), QStringList());
+}
+
+TEST_F(ServerOperations, MediaThatCannotBeWrittenWholeIsNotCachedAndSaysStorage)
+{
+    // The file system takes the reply's bytes only up to a point short of its end.
+    const std::string bytes(3000, 'm');
+    const QString id = QStringLiteral("ffffffffffffffffffffffffffffffff");
+    server.addMedia(id.toStdString(), bytes, "audio/mpeg");
+    for (const rlim_t shortBy : {1, 40, 81, 2999}) {
+        SCOPED_TRACE(shortBy);
+        MediaOutcome outcome;
+        {
+            test::FileSizeLimit limit(bytes.size() - shortBy);
+            ASSERT_TRUE(limit.active());
+            outcome = QCoro::waitFor(mediaOf(model->fetchMedia(id)));
+        }
+        EXPECT_EQ(outcome.failure, QStringLiteral("The downloaded media could not be stored."));
+        EXPECT_FALSE(QFileInfo::exists(model->mediaURL(id)));
+        EXPECT_EQ(strayMediaFiles(), QStringList());
+    }
+    const MediaOutcome whole = QCoro::waitFor(mediaOf(model->fetchMedia(id)));
+    ASSERT_FALSE(whole.failure) << whole.failure->toStdString();
+    EXPECT_EQ(test::readFile(whole.path), QByteArray::fromStdString(bytes));
 }
 
 TEST_F(ServerOperations, CachedMediaIsReturnedWithNoServerSet)
