@@ -1,6 +1,7 @@
 #include "platform/DesktopNotificationCentre.h"
 
 #include "core/Codec.h"
+#include "core/FileWriter.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
 
@@ -11,9 +12,7 @@
 #include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -95,18 +94,6 @@ void writeJson(JsonWriter& w, const StoredState& v)
 bool sane(const StoredReminder& r)
 {
     return r.weekday >= 1 && r.weekday <= 7 && r.hour >= 0 && r.hour <= 23 && r.minute >= 0 && r.minute <= 59;
-}
-
-// The whole file or nothing, readable by its owner only; a failed write leaves the old file.
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
-                         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && f.commit();
-    if (!written) {
-        throw VeskaError(QStringLiteral("Could not write %1; the previous file is preserved.")
-                             .arg(QFileInfo(path).fileName()));
-    }
 }
 
 } // namespace
@@ -193,7 +180,8 @@ void DesktopNotificationCentre::save()
             state.delivered.push_back(std::move(d));
         }
     }
-    writeWholeFile(stateFile(), Codec::encode(state));
+    FileWriter::write(stateFile(), Codec::encode(state),
+                      QStringLiteral("Could not write reminders.json; the previous file is preserved."));
 }
 
 QCoro::Task<bool> DesktopNotificationCentre::requestAuthorization()

@@ -92,13 +92,15 @@ protected:
     std::unique_ptr<DesktopNotificationCentre> make(QDBusConnection bus)
     {
         return std::make_unique<DesktopNotificationCentre>(
-            folder, clock.fn(), [] { return berlin(); }, std::move(bus));
+            folder, clock.fn(), [this] { return zone; }, std::move(bus));
     }
     QString file() const { return folder + QStringLiteral("/reminders.json"); }
 
     TempDir dir;
     QString folder = dir.path();
     FixedClock clock{local(17, 8, 0)};
+    // The zone in force; a test may move the machine to another.
+    QTimeZone zone = berlin();
 };
 
 } // namespace
@@ -344,4 +346,24 @@ TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAV
         QStringLiteral(
             "Notifications are not allowed. Enable them in system settings or turn this reminder off."));
     EXPECT_EQ(centre->pending().size(), 1u);
+}
+
+TEST_F(DesktopNotificationCentreOnBus, AfterAChangeOfZoneTheReminderFollowsTheNewWallClock)
+{
+    auto centre = make(QDBusConnection::sessionBus());
+    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    const QTimeZone newYork("America/New_York");
+    zone = newYork;
+
+    // 08:30 in Berlin is 02:30 in New York: nothing yet.
+    clock.set(local(17, 8, 30, 10));
+    centre->check();
+    QTest::qWait(300);
+    EXPECT_TRUE(callsOf(QStringLiteral("Notify")).empty());
+
+    QSignalSpy shown(centre.get(), &DesktopNotificationCentre::shown);
+    clock.set(QDateTime(QDate(2025, 3, 17), QTime(8, 30, 10), newYork));
+    centre->check();
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(callsOf(QStringLiteral("Notify")).size(), 1u);
 }
