@@ -7,7 +7,7 @@
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QTemporaryDir>
 

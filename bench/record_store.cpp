@@ -4,7 +4,7 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/Sha256.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

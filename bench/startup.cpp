@@ -10,10 +10,11 @@
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
-#include "platform/FakeAudioOutput.h"
-#include "platform/FakeRecordingPlayer.h"
-#include "platform/FakeSpeech.h"
 #include "shell/VeskaApp.h"
+#include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakeRecordingPlayer.h"
+#include "tests/support/FakeSpeech.h"
+#include "tests/support/MemoryDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
 

@@ -8,7 +8,6 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/Sha256.h"
-#include "platform/LibsecretStore.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -26,26 +25,20 @@ namespace veska {
 
 namespace {
 
-const QString keychainService = QStringLiteral("com.corvane.veska.account");
+// Stands in when no secret store was handed in: every call answers that there is no keyring, so the
+// token and the record key are never taken for absent.
+class NoSecretStore final : public SecretStore {
+public:
+    SecretRead read(const QString&) override { return {SecretStatus::notAvailable, std::nullopt}; }
+    int update(const QString&, const QByteArray&) override { return SecretStatus::notAvailable; }
+    int add(const QString&, const QByteArray&) override { return SecretStatus::notAvailable; }
+    int remove(const QString&) override { return SecretStatus::notAvailable; }
+};
+
 const QString startUpFailure =
     QStringLiteral("Local files could not be loaded. Existing files are preserved. ");
 
-#ifndef ORLENBY_DEFAULT_SERVER
-#define ORLENBY_DEFAULT_SERVER ""
-#endif
-
 } // namespace
-
-AppEnvironment AppEnvironment::real()
-{
-    AppEnvironment e;
-    e.storageRoot =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
-    e.secrets = std::make_shared<LibsecretStore>(keychainService);
-    e.clock = systemClock();
-    e.defaultServer = QString::fromUtf8(ORLENBY_DEFAULT_SERVER);
-    return e;
-}
 
 AppModel::AppModel(AppEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment))
@@ -56,7 +49,7 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
     }
     if (!m_environment.secrets) {
-        m_environment.secrets = std::make_shared<LibsecretStore>(keychainService);
+        m_environment.secrets = std::make_shared<NoSecretStore>();
     }
     if (!m_environment.clock) {
         m_environment.clock = systemClock();

@@ -28,12 +28,13 @@ using PracticeList = std::vector<Practice>;
 using RecordList = std::vector<LocalRecord>;
 using ConflictList = std::vector<Conflict>;
 
-/// What the model is built on. The plain construction uses the person's own storage folder, keyring and
-/// the wall clock; tests hand in a temporary folder, an in-memory secret store and a fixed clock.
+/// What the model is built on. The application's start-up code hands in the person's own storage folder,
+/// keyring and the wall clock; tests hand in a temporary folder, an in-memory secret store and a fixed
+/// clock.
 struct AppEnvironment {
     /// The storage folder ("…/Veska"); empty means the real one under the user's data location.
     QString storageRoot;
-    /// Where the token and the record key are kept; null means the desktop keyring.
+    /// Where the token and the record key are kept; null means none (every call answers "not available").
     std::shared_ptr<SecretStore> secrets;
     Clock clock;
     /// The server a first start writes into the preferences ("" for none).
@@ -42,9 +43,6 @@ struct AppEnvironment {
     QList<QSslCertificate> extraCaCertificates;
     /// How long the server client waits; tests shorten it to see a server that does not answer.
     ApiTimeouts apiTimeouts;
-
-    /// The person's own folder and keyring, the wall clock and the build's default server.
-    static AppEnvironment real();
 };
 
 /// The storage folder could not be made: the application cannot run.
@@ -69,7 +67,7 @@ class AppModel : public QObject {
 public:
     /// Loads everything synchronously. Throws StorageUnavailable when the records folder cannot be made;
     /// every other failure leaves the model in the storage-failure state (`fatal`).
-    explicit AppModel(AppEnvironment environment = AppEnvironment::real(), QObject* parent = nullptr);
+    explicit AppModel(AppEnvironment environment, QObject* parent = nullptr);
     ~AppModel() override;
 
     const Preferences& preferences() const { return m_preferences; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
-#include "platform/SpeechSynthesiser.h"
+#include "session/AudioOutput.h"
+#include "session/SpeechSynthesiser.h"
 
 #include <memory>
 #include <thread>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
-#include "platform/RecordingPlayer.h"
 #include "platform/RingBuffer.h"
+#include "session/AudioOutput.h"
+#include "session/RecordingPlayer.h"
 
 #include <atomic>
 #include <memory>

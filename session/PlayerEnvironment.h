@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/Catalog.h"
-#include "platform/AudioOutput.h"
+#include "session/AudioOutput.h"
+#include "session/NowPlaying.h"
+#include "session/UserDefaults.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -17,60 +18,10 @@ class RecordingPlayerFactory;
 class SpeechSynthesiser;
 struct SessionCheckpoint;
 
-/// What the desktop's media controls show of the loaded practice.
-struct NowPlayingInfo {
-    QString title;
-    QString artist = QStringLiteral("Orlenby");
-    /// Whole seconds.
-    qint64 duration = 0;
-    double elapsed = 0;
-    /// 0 while paused, else 1.
-    int rate = 0;
-    /// The session's completion record id (a track id that changes with each session).
-    QString recordId;
-};
-
-/// Where the now-playing information goes (MPRIS in the application). The default shows nothing.
-class NowPlaying {
-public:
-    virtual ~NowPlaying() = default;
-    /// Replaces what is shown; called four times a second while a practice is loaded.
-    virtual void update(const NowPlayingInfo& info) { (void)info; }
-    /// Nothing is playing any more.
-    virtual void clear() {}
-};
-
-/// The small key-value store of the player's own settings ("breathPattern").
-class UserDefaults {
-public:
-    virtual ~UserDefaults() = default;
-    virtual std::optional<QString> string(const QString& key) const = 0;
-    virtual void setString(const QString& key, const QString& value) = 0;
-};
-
-/// The person's own settings file (QSettings of the application).
-class SettingsDefaults final : public UserDefaults {
-public:
-    std::optional<QString> string(const QString& key) const override;
-    void setString(const QString& key, const QString& value) override;
-};
-
-/// Settings kept in memory only (tests).
-class MemoryDefaults final : public UserDefaults {
-public:
-    std::optional<QString> string(const QString& key) const override
-    {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    void setString(const QString& key, const QString& value) override { values[key] = value; }
-
-    std::map<QString, QString> values;
-};
-
-/// Everything the session engine touches outside itself. An empty member takes the real one: the
-/// monotonic clock, PortAudio, libsndfile, espeak-ng, the step chime, no now-playing, QSettings, the
-/// model's media download and checkpoint writer, and a 250 ms timer. Tests hand in fakes and tick by hand.
+/// Everything the session engine touches outside itself. The sound back-ends and the user defaults are
+/// always handed in (the start-up code builds the real ones; tests hand in fakes and tick by hand). Any
+/// other empty member takes the usual one: the monotonic clock, the step chime, no now-playing, the
+/// model's media download and checkpoint writer, and a 250 ms timer.
 struct PlayerEnvironment {
     /// Seconds on a clock that only moves forward (not the wall clock); the session time and the
     /// checkpoint throttle run on it.

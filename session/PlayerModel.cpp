@@ -1,25 +1,22 @@
 #include "session/PlayerModel.h"
 
 #include "core/AppModel.h"
+#include "core/Breathing.h"
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/TextRules.h"
 #include "core/VeskaError.h"
-#include "design/logic/Visuals.h"
-#include "platform/EspeakSpeech.h"
-#include "platform/PortAudioOutput.h"
-#include "platform/RecordingPlayer.h"
-#include "platform/SndfileRecordingPlayer.h"
-#include "platform/SpeechSynthesiser.h"
+#include "session/RecordingPlayer.h"
+#include "session/SpeechSynthesiser.h"
 #include "session/StepChime.h"
 
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 namespace veska {
 
@@ -72,45 +69,21 @@ double roundedPercent(double value)
 
 } // namespace
 
-std::optional<QString> SettingsDefaults::string(const QString& key) const
-{
-    const QSettings settings;
-    const QVariant value = settings.value(key);
-    if (!value.isValid()) {
-        return std::nullopt;
-    }
-    return value.toString();
-}
-
-void SettingsDefaults::setString(const QString& key, const QString& value)
-{
-    QSettings settings;
-    settings.setValue(key, value);
-}
-
 PlayerModel::PlayerModel(AppModel& model, PlayerEnvironment environment, QObject* parent)
     : QObject(parent), m_model(model), m_env(std::move(environment))
 {
     if (!m_env.uptime) {
         m_env.uptime = steadySeconds;
     }
-    if (!m_env.audioOutputs) {
-        m_env.audioOutputs = PortAudioOutput::factory();
-    }
-    if (!m_env.recordings) {
-        m_env.recordings = std::make_shared<SndfileRecordingPlayerFactory>();
-    }
-    if (!m_env.speech) {
-        m_env.speech = std::make_shared<EspeakSpeech>();
+    // The sound back-ends are the start-up code's choice; the engine has no stand-in of its own.
+    if (!m_env.audioOutputs || !m_env.recordings || !m_env.speech || !m_env.defaults) {
+        throw std::invalid_argument("PlayerEnvironment needs audio outputs, recordings, speech and defaults");
     }
     if (!m_env.chime) {
         m_env.chime = [](float volume) { StepChime::play(volume); };
     }
     if (!m_env.nowPlaying) {
         m_env.nowPlaying = std::make_shared<NowPlaying>();
-    }
-    if (!m_env.defaults) {
-        m_env.defaults = std::make_shared<SettingsDefaults>();
     }
     if (!m_env.fetchMedia) {
         AppModel* app = &m_model;
@@ -289,7 +262,7 @@ void PlayerModel::setPattern(const QString& pattern)
         m_pattern = pattern;
         Q_EMIT patternChanged();
     }
-    setCycle(Visuals::cycleLength(pattern));
+    setCycle(Breathing::cycleLength(pattern));
     m_env.defaults->setString(breathPatternKey, pattern);
 }
 
@@ -394,10 +367,10 @@ QCoro::Task<void> PlayerModel::start(Practice practice, std::optional<Payload> m
     // The comfortable pace picks the pattern only until one has been stored; from then on the stored
     // pattern sets the cycle.
     if (m_env.defaults->string(breathPatternKey)) {
-        setCycle(Visuals::cycleLength(m_pattern));
+        setCycle(Breathing::cycleLength(m_pattern));
     } else {
         setCycle(pace);
-        setPattern(Visuals::patternForCycle(pace));
+        setPattern(Breathing::patternForCycle(pace));
     }
     setLastCompletion(std::nullopt);
     setAfterRating(-1);

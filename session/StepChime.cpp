@@ -1,8 +1,7 @@
 #include "session/StepChime.h"
 
 #include "core/VeskaError.h"
-#include "platform/RecordingPlayer.h"
-#include "platform/SndfileRecordingPlayer.h"
+#include "session/RecordingPlayer.h"
 
 #include <QtEndian>
 
@@ -88,7 +87,7 @@ void play(float volume)
     }
     Slot& s = slot();
     if (!s.factory) {
-        s.factory = std::make_shared<SndfileRecordingPlayerFactory>();
+        return;
     }
     try {
         std::unique_ptr<RecordingPlayer> player = s.factory->openData(chime());

@@ -24,8 +24,8 @@ void play(float volume);
 /// master, the fade-out and the layer levels are.
 float volumeForMaster(double master);
 
-/// Where the players come from (libsndfile and PortAudio unless set; null restores that). Releases the
-/// player of the last chime.
+/// Where the players come from; the start-up code sets the real one. Until one is set (and after null)
+/// no chime sounds. Releases the player of the last chime.
 void setPlayerFactory(std::shared_ptr<RecordingPlayerFactory> factory);
 
 } // namespace StepChime

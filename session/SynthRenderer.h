@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
-#include "platform/TripleBuffer.h"
+#include "session/AudioOutput.h"
+#include "session/TripleBuffer.h"
 
 #include <array>
 #include <atomic>

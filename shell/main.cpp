@@ -5,6 +5,7 @@
 #include "platform/DesktopNotificationCentre.h"
 #include "platform/SingleInstance.h"
 #include "shell/VeskaApp.h"
+#include "shell/start/RealEnvironment.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {
         veskaApp =
-            std::make_unique<veska::VeskaApp>(veska::AppEnvironment::real(), veska::PlayerEnvironment{},
+            std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), veska::realPlayerEnvironment(),
                                               veska::DesktopNotificationCentre::factory());
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.

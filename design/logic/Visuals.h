@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Breathing.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -14,43 +16,20 @@ namespace veska {
 
 struct LocalRecord;
 
-/// Pure visual computations shared by the screens: breathing patterns, stress weather, the sky of a
-/// moment and the night sky of calm days. Time and time zone are always inputs.
+/// Pure visual computations shared by the screens: breathing patterns (from core), stress weather, the sky of
+/// a moment and the night sky of calm days. Time and time zone are always inputs.
 namespace Visuals {
 
-// ---- Breathing -------------------------------------------------------------------------------------
+// ---- Breathing (the tables and arithmetic live in core) ----------------------------------------------
 
-/// One phase of a pattern: "in", "hold", "out" or "rest", and its length in seconds.
-struct Phase {
-    QString kind;
-    double seconds = 0;
-};
-
-/// The pattern keys in display order.
-const QStringList& patterns();
-/// Key → the picker's label.
-const std::map<QString, QString>& patternLabels();
-/// Key → phases in order.
-const std::map<QString, std::vector<Phase>>& patternPhases();
-
-/// Exactly 8 s gives "even", exactly 12 s "slow", everything else (NaN included) "calm".
-QString patternForCycle(double cycle);
-/// The sum of the pattern's phases; an unknown key counts as "calm".
-double cycleLength(const QString& pattern);
-
-/// The breath at one moment.
-struct Breath {
-    QString kind;
-    double size = 0;     ///< 0 empty … 1 full
-    int index = 0;       ///< position of the phase in the pattern
-    double progress = 0; ///< fraction of the phase that has passed
-
-    /// "Breathe in", "Breathe out", "Hold gently" or "Rest".
-    QString label() const;
-};
-
-/// The breath of `pattern` at `t` seconds (negative times wrap backwards); unknown keys count as "calm".
-Breath breath(const QString& pattern, double t);
+using Breathing::Breath;
+using Breathing::breath;
+using Breathing::cycleLength;
+using Breathing::patternForCycle;
+using Breathing::patternLabels;
+using Breathing::patternPhases;
+using Breathing::patterns;
+using Breathing::Phase;
 
 // ---- Stress weather --------------------------------------------------------------------------------
 

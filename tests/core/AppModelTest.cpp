@@ -2,7 +2,7 @@
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "core/Keychain.h"
 #include "core/VeskaError.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 

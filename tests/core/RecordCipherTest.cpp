@@ -2,7 +2,7 @@
 #include "core/Keychain.h"
 #include "core/Sha256.h"
 #include "core/VeskaError.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "core/RecordKinds.h"
 #include "core/Sha256.h"
 #include "core/VeskaError.h"
-#include "platform/MemorySecretStore.h"
 #include "support/TestSupport.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "core/Keychain.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
 #include "support/FileSizeLimit.h"

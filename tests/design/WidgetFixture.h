@@ -7,8 +7,8 @@
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "design/Fonts.h"
-#include "platform/MemorySecretStore.h"
 #include "support/TestSupport.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QApplication>
 #include <QColor>

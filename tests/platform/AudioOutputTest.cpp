@@ -1,9 +1,9 @@
 #include "core/VeskaError.h"
-#include "platform/FakeAudioOutput.h"
 #include "platform/PortAudioOutput.h"
 #include "platform/Resampler.h"
 #include "platform/RingBuffer.h"
-#include "platform/TripleBuffer.h"
+#include "session/TripleBuffer.h"
+#include "tests/support/FakeAudioOutput.h"
 
 #include <gtest/gtest.h>
 

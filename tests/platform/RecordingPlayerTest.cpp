@@ -1,7 +1,7 @@
 #include "core/VeskaError.h"
-#include "platform/FakeAudioOutput.h"
 #include "platform/SndfileRecordingPlayer.h"
 #include "support/TestSupport.h"
+#include "tests/support/FakeAudioOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/VeskaError.h"
 #include "platform/EspeakSpeech.h"
-#include "platform/FakeAudioOutput.h"
+#include "tests/support/FakeAudioOutput.h"
 
 #include <gtest/gtest.h>
 

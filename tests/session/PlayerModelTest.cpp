@@ -5,10 +5,11 @@
 #include "core/RecordStore.h"
 #include "core/SessionCheckpoint.h"
 #include "core/VeskaError.h"
-#include "platform/FakeAudioOutput.h"
-#include "platform/FakeRecordingPlayer.h"
-#include "platform/MemorySecretStore.h"
-#include "platform/SpeechSynthesiser.h"
+#include "session/SpeechSynthesiser.h"
+#include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakeRecordingPlayer.h"
+#include "tests/support/MemoryDefaults.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "session/StepChime.h"
 #include "platform/EspeakSpeech.h"
-#include "platform/FakeAudioOutput.h"
-#include "platform/FakeRecordingPlayer.h"
 #include "platform/PortAudioOutput.h"
 #include "platform/SndfileRecordingPlayer.h"
+#include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakeRecordingPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,14 @@
 #include "core/VeskaError.h"
 #include "design/Fonts.h"
 #include "design/Theme.h"
-#include "platform/FakeAudioOutput.h"
-#include "platform/FakeRecordingPlayer.h"
-#include "platform/FakeSpeech.h"
-#include "platform/MemorySecretStore.h"
 #include "session/PlayerModel.h"
 #include "shell/ThemeBinding.h"
 #include "support/TestSupport.h"
+#include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakeRecordingPlayer.h"
+#include "tests/support/FakeSpeech.h"
+#include "tests/support/MemoryDefaults.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -33,7 +33,7 @@
 #include "design/TileFace.h"
 #include "design/WeatherPicker.h"
 #include "design/WeekDots.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "core/RecordKinds.h"
 #include "session/PlayerModel.h"
 #include "session/SynthRenderer.h"
+#include "shell/start/RealEnvironment.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<AppModel> model;
     try {
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(realAppEnvironment());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     // Voice guidance on, so the steps are heard as well as the background sound.
     model->updatePreferences([](Preferences& p) { p.voice = true; });
 
-    PlayerModel player(*model);
+    PlayerModel player(*model, realPlayerEnvironment());
     try {
         QCoro::waitFor(player.start(*practice));
     } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "platform/FakeSpeech.h"
+#include "tests/support/FakeSpeech.h"
 
 #include "core/VeskaError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RecordingPlayer.h"
+#include "session/RecordingPlayer.h"
 
 #include <memory>
 #include <vector>

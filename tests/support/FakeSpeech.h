@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpeechSynthesiser.h"
+#include "session/SpeechSynthesiser.h"
 
 #include <vector>
 

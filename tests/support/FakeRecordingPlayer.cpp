@@ -1,4 +1,4 @@
-#include "platform/FakeRecordingPlayer.h"
+#include "tests/support/FakeRecordingPlayer.h"
 
 #include "core/VeskaError.h"
 

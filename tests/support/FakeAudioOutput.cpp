@@ -1,4 +1,4 @@
-#include "platform/FakeAudioOutput.h"
+#include "tests/support/FakeAudioOutput.h"
 
 #include "core/VeskaError.h"
 #include "platform/Resampler.h"

@@ -1,4 +1,4 @@
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 namespace veska {
 

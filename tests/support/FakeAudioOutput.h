@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
+#include "session/AudioOutput.h"
 
 #include <array>
 #include <memory>

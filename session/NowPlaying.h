@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace veska {
+
+/// What the desktop's media controls show of the loaded practice.
+struct NowPlayingInfo {
+    QString title;
+    QString artist = QStringLiteral("Orlenby");
+    /// Whole seconds.
+    qint64 duration = 0;
+    double elapsed = 0;
+    /// 0 while paused, else 1.
+    int rate = 0;
+    /// The session's completion record id (a track id that changes with each session).
+    QString recordId;
+};
+
+/// Where the now-playing information goes (MPRIS in the application). The default shows nothing.
+class NowPlaying {
+public:
+    virtual ~NowPlaying() = default;
+    /// Replaces what is shown; called four times a second while a practice is loaded.
+    virtual void update(const NowPlayingInfo& info) { (void)info; }
+    /// Nothing is playing any more.
+    virtual void clear() {}
+};
+
+} // namespace veska

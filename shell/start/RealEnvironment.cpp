@@ -1,0 +1,48 @@
+#include "shell/start/RealEnvironment.h"
+
+#include "platform/EspeakSpeech.h"
+#include "platform/LibsecretStore.h"
+#include "platform/PortAudioOutput.h"
+#include "platform/SettingsDefaults.h"
+#include "platform/SndfileRecordingPlayer.h"
+#include "session/StepChime.h"
+
+#include <QStandardPaths>
+
+#ifndef ORLENBY_DEFAULT_SERVER
+#define ORLENBY_DEFAULT_SERVER ""
+#endif
+
+namespace veska {
+
+namespace {
+
+const QString keychainService = QStringLiteral("com.corvane.veska.account");
+
+} // namespace
+
+AppEnvironment realAppEnvironment()
+{
+    AppEnvironment e;
+    e.storageRoot =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+    e.secrets = std::make_shared<LibsecretStore>(keychainService);
+    e.clock = systemClock();
+    e.defaultServer = QString::fromUtf8(ORLENBY_DEFAULT_SERVER);
+    return e;
+}
+
+PlayerEnvironment realPlayerEnvironment()
+{
+    PlayerEnvironment e;
+    e.audioOutputs = PortAudioOutput::factory();
+    auto recordings = std::make_shared<SndfileRecordingPlayerFactory>();
+    e.recordings = recordings;
+    StepChime::setPlayerFactory(recordings);
+    e.chime = [](float volume) { StepChime::play(volume); };
+    e.speech = std::make_shared<EspeakSpeech>();
+    e.defaults = std::make_shared<SettingsDefaults>();
+    return e;
+}
+
+} // namespace veska
