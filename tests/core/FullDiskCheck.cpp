@@ -6,7 +6,7 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/SessionCheckpoint.h"
-#include "platform/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
 #include "support/TestSupport.h"
