@@ -4,9 +4,10 @@
 #include "core/AppModel.h"
 #include "design/Card.h"
 #include "design/Theme.h"
-#include "platform/MemorySecretStore.h"
 #include "session/PlayerEnvironment.h"
 #include "support/TestSupport.h"
+#include "tests/support/MemoryDefaults.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
 
