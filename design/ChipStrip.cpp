@@ -41,7 +41,12 @@ void ChipStrip::clear()
 {
     while (m_row->count() > 1) {
         QLayoutItem* item = m_row->takeAt(0);
-        delete item->widget();
+        // A chip may be the sender of the signal that rebuilds the row, and a screen reader may
+        // still hold it: it goes once control is back in the event loop.
+        if (QWidget* chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
         delete item;
     }
     fitHeight();

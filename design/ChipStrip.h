@@ -16,7 +16,7 @@ public:
 
     /// Adds a chip at the end of the row; the strip takes ownership.
     void addChip(QWidget* chip);
-    /// Removes and deletes every chip.
+    /// Removes every chip (each is deleted once control returns to the event loop).
     void clear();
     QHBoxLayout* row() const { return m_row; }
 

@@ -1,5 +1,6 @@
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
+#include "design/AccessibleScrollArea.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         return 0;
     }
     quitOnTerminate(app);
+    veska::AccessibleScrollArea::install();
     veska::ThemeApplier::useFusionStyle();
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));
