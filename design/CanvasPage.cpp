@@ -48,6 +48,9 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page takes focus for scrolling with the keyboard, so a screen reader names it; a page
+    // without a heading names itself.
+    setPageName(subtitle.isEmpty() ? title : subtitle);
 
     auto* inner = new PageBackground(model);
     inner->setObjectName(QStringLiteral("canvasPageInner"));
@@ -106,6 +109,12 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     // the title's own colour must be set after that, whichever was connected first.
     connect(&model, &AppModel::preferencesChanged, this, &CanvasPage::restyle, Qt::QueuedConnection);
     restyle();
+}
+
+void CanvasPage::setPageName(const QString& name)
+{
+    setAccessibleName(name);
+    verticalScrollBar()->setAccessibleName(name);
 }
 
 void CanvasPage::addContent(QWidget* widget, Qt::Alignment alignment)

@@ -25,6 +25,9 @@ public:
     /// Pass the empty text for a title or subtitle the page does not want.
     CanvasPage(AppModel& model, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
+    /// The page's name for a screen reader (its subtitle, else its title), given to its scroll bar too.
+    void setPageName(const QString& name);
+
     /// Where the page's own content goes (below the heading).
     QVBoxLayout* contentLayout() const { return m_content; }
     /// Adds one view at the end of the content (aligned to the leading edge unless it stretches).

@@ -30,8 +30,12 @@ public:
         : PaintedButton(parent), m_model(model), m_practice(practice)
     {
         setFixedSize(heartSide, heartSide);
-        connect(this, &QAbstractButton::clicked, this,
-                [this] { m_model.attempt([this] { m_model.toggleFavourite(m_practice); }); });
+        // Checked while a favourite, so that a screen reader reports the state and not only the name.
+        setCheckable(true);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            m_model.attempt([this] { m_model.toggleFavourite(m_practice); });
+            refresh();
+        });
         connect(&model, &AppModel::recordsChanged, this, &HeartButton::refresh);
         DesignTheme::repaintOnChange(model, this);
         refresh();
@@ -61,6 +65,7 @@ private:
     void refresh()
     {
         const bool favourite = m_model.isFavourite(m_practice);
+        setChecked(favourite);
         setAccessibleName((favourite ? QStringLiteral("Unsave ") : QStringLiteral("Save ")) +
                           m_practice.title);
         setToolTip(accessibleName());

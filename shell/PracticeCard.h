@@ -13,10 +13,10 @@ class PlayerModel;
 /// colour in a rounded rectangle of radius 18 outlined in the line colour. A click opens the
 /// practice's detail page on the nearest `Navigator` (and emits `opened`). Announced by its title.
 ///
-/// The heart is a button of its own, so a click on it never opens the page: it toggles the favourite
-/// through `AppModel::attempt` (a failure becomes the model's message and leaves the heart as it was)
-/// and is announced as "Save " + title, or "Unsave " + title while the practice is a favourite. It
-/// follows the records as soon as the model republishes them.
+/// The heart is a checkable button of its own (checked while a favourite), so a click on it never
+/// opens the page: it toggles the favourite through `AppModel::attempt` (a failure becomes the model's
+/// message and leaves the heart as it was) and is announced as "Save " + title, or "Unsave " + title
+/// while the practice is a favourite. It follows the records as soon as the model republishes them.
 class PracticeCard : public PaintedButton {
     Q_OBJECT
 

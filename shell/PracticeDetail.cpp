@@ -157,6 +157,7 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Pract
                                QWidget* parent)
     : CanvasPage(model, QString(), QString(), parent), m_model(model), m_player(player), m_practice(practice)
 {
+    setPageName(practice.title);
     m_artwork = new Artwork(model, practice, 270, this);
     addContent(m_artwork);
 

@@ -168,7 +168,7 @@ QWidget* RootView::buildSidebar()
 
     m_sidebar = new QListWidget(column);
     m_sidebar->setObjectName(QStringLiteral("sidebarList"));
-    m_sidebar->setAccessibleName(QStringLiteral("Orlenby"));
+    m_sidebar->setAccessibleName(QStringLiteral("Pages"));
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setIconSize(QSize(18, 18));
@@ -182,16 +182,24 @@ QWidget* RootView::buildSidebar()
     column->resize(sidebarWidth, column->height());
 
     m_sidebar->setCurrentRow(0);
+    // The page follows the list however it changes: the keyboard and the mouse move the current row,
+    // a screen reader selects or toggles a row. Every change ends with exactly one row selected.
+    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            select(pageAt(row));
+        }
+    });
     connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> chosen = m_sidebar->selectedItems();
-        const QString listed = chosen.isEmpty() ? QString() : chosen.first()->data(Qt::UserRole).toString();
-        const QString page = Navigation::selectionAfter(listed);
-        if (chosen.isEmpty()) {
-            // The selection is never empty: clearing it shows the first page again.
-            const QSignalBlocker block(m_sidebar);
-            m_sidebar->setCurrentRow(0);
+        QString listed;
+        for (const QListWidgetItem* item : chosen) {
+            // A row added to the selection is the one asked for; the page's own row may linger in it.
+            listed = item->data(Qt::UserRole).toString();
+            if (listed != m_selection) {
+                break;
+            }
         }
-        select(page);
+        select(Navigation::selectionAfter(listed));
     });
     return column;
 }
@@ -286,19 +294,28 @@ void RootView::refreshToolbar()
     m_sync->setVisible(!busy);
 }
 
+QString RootView::pageAt(int row) const
+{
+    const QListWidgetItem* item = m_sidebar->item(row);
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
 void RootView::select(const QString& page)
 {
     const QString name = Navigation::selectionAfter(page);
+    {
+        // The list shows the page alone, whatever it showed before.
+        const QSignalBlocker block(m_sidebar);
+        for (int row = 0; row < m_sidebar->count(); ++row) {
+            if (pageAt(row) == name) {
+                m_sidebar->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            }
+        }
+    }
     if (name == m_selection) {
         return;
     }
     m_selection = name;
-    for (int row = 0; row < m_sidebar->count(); ++row) {
-        if (m_sidebar->item(row)->data(Qt::UserRole).toString() == name) {
-            const QSignalBlocker block(m_sidebar);
-            m_sidebar->setCurrentRow(row);
-        }
-    }
     m_detail->setRoot(pageView(name));
     Q_EMIT selectionChanged(name);
 }

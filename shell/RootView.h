@@ -87,6 +87,7 @@ protected:
 
 private:
     QWidget* buildSidebar();
+    QString pageAt(int row) const;
     QWidget* buildDetail();
     void refreshTitles();
     void refreshToolbar();

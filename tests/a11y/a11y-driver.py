@@ -245,24 +245,35 @@ class Session:
         if not alive(self.pid):
             raise Failure(f"the application died during the walk ({label})")
 
-    def selection(self):
+    def select_row(self, index):
+        """Selects a row as a screen reader does: through the Selection interface where the toolkit's
+        bridge has one, else through the list's table interface (Qt 6.4 offers only the latter)."""
         try:
-            return self.sidebar.querySelection()
+            return self.sidebar.querySelection().selectChild(index)
+        except NotImplementedError:
+            pass
+        try:
+            return self.sidebar.queryTable().addRowSelection(index)
         except NotImplementedError:
             raise Failure(f"the sidebar {self.sidebar.name!r} has no selection interface") from None
 
     def selected_rows(self):
         try:
             selection = self.sidebar.querySelection()
+            return [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+        except NotImplementedError:
+            pass
+        try:
+            table = self.sidebar.queryTable()
+            return [self.sidebar.getChildAtIndex(row).name for row in table.getSelectedRows()]
         except NotImplementedError:
             return [row.name for row in children(self.sidebar) if row.getState().contains(pyatspi.STATE_SELECTED)]
-        return [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
 
     def open_page(self, index, how):
         name = self.pages[index]
         before = self.page_signature()
         if how == "selection":
-            if not self.selection().selectChild(index):
+            if not self.select_row(index):
                 raise Failure(f"the sidebar refused to select {name!r} through its selection")
         else:
             row = self.sidebar.getChildAtIndex(index)
@@ -315,7 +326,9 @@ class Session:
     def toggle_favourite(self):
         heart = wait_for("a favourite heart", self.card_hearts)[0]
         states = heart.getState()
-        if not states.contains(pyatspi.STATE_CHECKABLE):
+        # Qt 6.4 reports no "checkable" state; the role says it.
+        checkable_roles = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_MENU_ITEM)
+        if not states.contains(pyatspi.STATE_CHECKABLE) and heart.getRole() not in checkable_roles:
             raise Failure(f"the favourite heart {heart.name!r} is not checkable ({heart.getRoleName()})")
         was = states.contains(pyatspi.STATE_CHECKED)
         acts = [a for a in actions_of(heart) if a != "SetFocus"]
@@ -377,6 +390,7 @@ class Session:
         self.reach_explore()
         self.press_cards_and_walk()
         self.soft(self.toggle_favourite)
+        self.soft(self.open_page, 0, "selection")
         for index in order:
             self.soft(self.open_page, index, "action")
         self.full_walk("at the end")
@@ -392,7 +406,7 @@ class Session:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
     try:
         Session(args.pid, args.rounds).run()
