@@ -1,6 +1,6 @@
 #include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/AccessibleScrollArea.h"
+#include "design/DesignTheme.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
