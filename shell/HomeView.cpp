@@ -21,7 +21,7 @@
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
-#include "shell/PlaceholderPage.h"
+#include "shell/RootView.h"
 #include "shell/logic/HomeLogic.h"
 
 #include <QHBoxLayout>
@@ -304,7 +304,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
         auto* tile = new LinkTile(model, QString::fromUtf8(link.icon), label, linkRow);
         connect(tile, &QAbstractButton::clicked, this, [this, label] {
             push(linkFactory() ? linkFactory()(label, m_model, m_player)
-                               : new PlaceholderPage(m_model, label));
+                               : RootView::makePage(label, m_model, m_player));
         });
         linkLayout->addWidget(tile);
         m_links.push_back(tile);

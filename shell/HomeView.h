@@ -67,8 +67,8 @@ public:
     const std::vector<QAbstractButton*>& linkTiles() const { return m_links; }
     IconChip* disclaimer() const { return m_disclaimer; }
 
-    /// What the "Routines", "Journal" and "Learn" links open (a page of that name); unset, a
-    /// placeholder page.
+    /// What the "Routines", "Journal" and "Learn" links open (a page of that name); unset, the page
+    /// the sidebar shows under that name.
     using LinkFactory = std::function<QWidget*(const QString& page, AppModel& model, PlayerModel& player)>;
     static void setLinkFactory(LinkFactory factory);
 

@@ -1,6 +1,7 @@
 #include "shell/RootView.h"
 
 #include "core/AppModel.h"
+#include "core/FileSaver.h"
 #include "design/BrandTitle.h"
 #include "design/DesignTheme.h"
 #include "design/Fonts.h"
@@ -10,6 +11,8 @@
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
 #include "design/Typography.h"
+#include "records/JournalView.h"
+#include "records/TrendsView.h"
 #include "session/PlayerModel.h"
 #include "shell/ExploreView.h"
 #include "shell/HomeView.h"
@@ -42,6 +45,12 @@ RootView::PageFactory& settingsFactory()
 {
     static RootView::PageFactory factory;
     return factory;
+}
+
+std::shared_ptr<FileSaver>& fileSaver()
+{
+    static std::shared_ptr<FileSaver> saver;
+    return saver;
 }
 
 // The sidebar keeps the page background of the theme; the list's own base colour would differ.
@@ -93,6 +102,11 @@ QToolButton* toolbarButton(const QString& name, const QString& accessibleName, Q
 void RootView::setSettingsFactory(PageFactory factory)
 {
     settingsFactory() = std::move(factory);
+}
+
+void RootView::setFileSaver(std::shared_ptr<FileSaver> saver)
+{
+    fileSaver() = std::move(saver);
 }
 
 RootView::RootView(AppModel& model, PlayerModel& player, QWidget* parent)
@@ -237,7 +251,8 @@ QWidget* RootView::buildDetail()
 
     connect(m_sync, &QAbstractButton::clicked, this,
             [this] { m_model.run([model = &m_model] { return model->sync(); }); });
-    connect(m_settings, &QAbstractButton::clicked, this, [this] { m_detail->push(settingsPage()); });
+    connect(m_settings, &QAbstractButton::clicked, this,
+            [this] { m_detail->push(settingsPage(m_model, m_player)); });
     connect(m_detail, &Navigator::depthChanged, this, [this] { refreshToolbar(); });
     return column;
 }
@@ -320,32 +335,40 @@ void RootView::select(const QString& page)
     Q_EMIT selectionChanged(name);
 }
 
-QWidget* RootView::settingsPage()
+QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player)
 {
     if (settingsFactory()) {
-        return settingsFactory()(m_model, m_player);
+        return settingsFactory()(model, player);
     }
-    return new PlaceholderPage(m_model, QStringLiteral("Settings"));
+    return new PlaceholderPage(model, QStringLiteral("Settings"));
 }
 
 QWidget* RootView::pageView(const QString& page)
 {
+    return makePage(page, m_model, m_player);
+}
+
+QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player)
+{
     switch (Navigation::pageKind(page)) {
     case Navigation::PageKind::Today:
-        return new HomeView(m_model, m_player);
+        return new HomeView(model, player);
     case Navigation::PageKind::Explore:
-        return new ExploreView(m_model, m_player);
-    case Navigation::PageKind::Routines:
+        return new ExploreView(model, player);
     case Navigation::PageKind::Journal:
+        return new JournalView(model, fileSaver().get(),
+                               [&model, &player] { return settingsPage(model, player); });
+    case Navigation::PageKind::Trends:
+        return new TrendsView(model, fileSaver().get());
+    case Navigation::PageKind::Routines:
     case Navigation::PageKind::Saved:
     case Navigation::PageKind::Learn:
-    case Navigation::PageKind::Trends:
     case Navigation::PageKind::Offline:
-        return new PlaceholderPage(m_model, page);
+        return new PlaceholderPage(model, page);
     case Navigation::PageKind::Settings:
         break;
     }
-    return settingsPage();
+    return settingsPage(model, player);
 }
 
 QMessageBox* RootView::alert() const

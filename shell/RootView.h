@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QAbstractButton;
 class QListWidget;
 class QMessageBox;
@@ -14,6 +17,7 @@ class QSplitter;
 namespace veska {
 
 class AppModel;
+class FileSaver;
 class MiniPlayer;
 class Navigator;
 class PlayerModel;
@@ -44,6 +48,8 @@ public:
     QString pageTitle(const QString& page) const;
     /// A new view of the page (every selection builds a fresh one).
     QWidget* pageView(const QString& page);
+    /// The same for any view that links to a sidebar page (the home page's links).
+    static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player);
 
     /// Handles a link of the application's scheme: only the allow-listed practices are opened; with a
     /// practice loaded it only shows the player. Everything else is ignored without a word. A link
@@ -76,6 +82,9 @@ public:
     /// Builds the settings screen wherever it is asked for (the sidebar page, the toolbar link).
     using PageFactory = std::function<QWidget*(AppModel& model, PlayerModel& player)>;
     static void setSettingsFactory(PageFactory factory);
+    /// Where the pages save the files the person asks for ("Save as text…"); the start-up code hands in
+    /// the desktop's saver. Without one that choice is disabled.
+    static void setFileSaver(std::shared_ptr<FileSaver> saver);
 
 Q_SIGNALS:
     void selectionChanged(const QString& page);
@@ -95,7 +104,7 @@ private:
     void adoptWindow();
     void restackOverlays();
     void busyChanged();
-    QWidget* settingsPage();
+    static QWidget* settingsPage(AppModel& model, PlayerModel& player);
     static QCoro::Task<void> startLinked(QPointer<RootView> view, PlayerModel* player, Practice practice);
 
     AppModel& m_model;

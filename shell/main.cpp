@@ -4,7 +4,9 @@
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
+#include "platform/DialogFileSaver.h"
 #include "platform/SingleInstance.h"
+#include "shell/RootView.h"
 #include "shell/VeskaApp.h"
 #include "shell/start/RealEnvironment.h"
 
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
     veska::ThemeApplier::useFusionStyle();
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));
+    // Files the person saves ("Save as text…") go through the desktop's save dialog.
+    veska::RootView::setFileSaver(std::make_shared<veska::DialogFileSaver>());
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {

@@ -9,13 +9,13 @@
 #include "design/Navigator.h"
 #include "design/NightSkyCard.h"
 #include "design/SectionTitle.h"
+#include "records/JournalView.h"
 #include "shell/CardGrid.h"
 #include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
 #include "shell/HomeView.h"
-#include "shell/PlaceholderPage.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -268,9 +268,9 @@ TEST_F(HomeFixture, LinksOpenTheirPagesOnTheSameStack)
     settle();
 
     QTest::mouseClick(home->linkTiles()[1], Qt::LeftButton);
-    auto* journal = qobject_cast<PlaceholderPage*>(navigator->topPage());
+    auto* journal = qobject_cast<JournalView*>(navigator->topPage());
     ASSERT_NE(journal, nullptr);
-    EXPECT_EQ(journal->name(), QStringLiteral("Journal"));
+    EXPECT_EQ(journal->subtitle(), QStringLiteral("Private journal"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
+#include "records/JournalView.h"
+#include "records/TrendsView.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
@@ -117,14 +119,34 @@ TEST_F(RootFixture, ClearingTheSidebarSelectionShowsToday)
     root->sidebar()->setCurrentRow(1);
     EXPECT_EQ(root->selection(), QStringLiteral("Explore"));
     root->sidebar()->setCurrentRow(3);
-    auto* journal = qobject_cast<PlaceholderPage*>(root->detail()->rootPage());
-    ASSERT_NE(journal, nullptr);
-    EXPECT_EQ(journal->name(), QStringLiteral("Journal"));
+    EXPECT_NE(qobject_cast<JournalView*>(root->detail()->rootPage()), nullptr);
 
     root->sidebar()->clearSelection();
     EXPECT_EQ(root->selection(), QStringLiteral("Today"));
     EXPECT_EQ(root->sidebar()->selectedItems().size(), 1);
     EXPECT_NE(qobject_cast<HomeView*>(root->detail()->rootPage()), nullptr);
+}
+
+TEST_F(RootFixture, TheSidebarOpensTheJournalAndTheTrends)
+{
+    show();
+    const auto rowOf = [&](const QString& page) {
+        for (int row = 0; row < root->sidebar()->count(); ++row) {
+            if (root->sidebar()->item(row)->data(Qt::UserRole).toString() == page) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    root->sidebar()->setCurrentRow(rowOf(QStringLiteral("Journal")));
+    auto* journal = qobject_cast<JournalView*>(root->detail()->rootPage());
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->title(), QStringLiteral("Notice what helps."));
+    root->sidebar()->setCurrentRow(rowOf(QStringLiteral("Trends")));
+    auto* trends = qobject_cast<TrendsView*>(root->detail()->rootPage());
+    ASSERT_NE(trends, nullptr);
+    EXPECT_EQ(trends->days(), 30);
+    EXPECT_EQ(trends->title(), QStringLiteral("Patterns, at your pace."));
 }
 
 TEST_F(RootFixture, LinksOpenOnlyTheAllowListedPractices)

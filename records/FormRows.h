@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace veska {
+
+class AppModel;
+
+/// Small pieces shared by the record forms.
+namespace FormRows {
+
+/// A column of a label over `field`: the label names the field for assistive technology and its
+/// mnemonic-free text moves the focus to the field when clicked.
+QWidget* labelled(const QString& label, QWidget* field, QWidget* parent);
+
+/// A label for text that comes from a record: plain text, wrapped.
+QLabel* plainLabel(const QString& text, QWidget* parent);
+
+/// The form's main button, filled with the theme's accent colour (and restyled when the theme changes).
+void stylePrimary(AppModel& model, QPushButton* button);
+
+} // namespace FormRows
+
+} // namespace veska
