@@ -6,10 +6,24 @@ namespace veska {
 
 void LocalRecord::sortNewestFirst(std::vector<LocalRecord>& records)
 {
-    std::stable_sort(records.begin(), records.end(), [](const LocalRecord& a, const LocalRecord& b) {
-        return JSONValue::payloadText(QStringLiteral("date"), QString(), a.payload) >
-               JSONValue::payloadText(QStringLiteral("date"), QString(), b.payload);
-    });
+    // Each key is read once, not twice per comparison: with ten thousand entries that is most of the cost.
+    struct Keyed {
+        QString key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        keyed.push_back({JSONValue::payloadText(QStringLiteral("date"), QString(), records[i].payload), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+    std::vector<LocalRecord> sorted;
+    sorted.reserve(records.size());
+    for (const Keyed& k : keyed) {
+        sorted.push_back(std::move(records[k.index]));
+    }
+    records = std::move(sorted);
 }
 
 UploadRecord UploadRecord::from(const LocalRecord& record)

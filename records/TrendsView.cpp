@@ -37,6 +37,17 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// A link whose face is a column of labels: as large as that column, which a push button alone ignores.
+class CompletionLink : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
 void pushPage(QWidget* from, QWidget* page)
 {
     if (Navigator* navigator = Navigator::of(from)) {
@@ -153,7 +164,7 @@ QWidget* TrendsView::completionLink(std::size_t index, QWidget* parent)
     const LocalRecord record = m_completionRecords[index];
     const QString title = JSONValue::payloadText(PayloadKey::title, {}, record.payload);
     const QString caption = Trends::completionCaption(record);
-    auto* link = new QPushButton(parent);
+    auto* link = new CompletionLink(parent);
     link->setObjectName(QStringLiteral("completionLink"));
     link->setProperty("recordId", record.id);
     link->setAccessibleName(title.isEmpty() ? caption : title + QStringLiteral(", ") + caption);
@@ -176,7 +187,7 @@ QWidget* TrendsView::completionLink(std::size_t index, QWidget* parent)
 
 void TrendsView::refreshTrends()
 {
-    const std::vector<LocalRecord> journal = m_model.recordsOfKind(RecordKind::journal);
+    const std::vector<LocalRecord>& records = m_model.records();
     const QDateTime now = m_model.clock()();
     for (std::size_t i = 0; i < m_typeRows.size(); ++i) {
         QWidget* rows = m_typeRows[i];
@@ -186,7 +197,7 @@ void TrendsView::refreshTrends()
         }
         auto* column = static_cast<QVBoxLayout*>(rows->layout());
         const std::vector<Trends::Point> points =
-            Trends::trend(journal, JournalRules::entryTypes().at(qsizetype(i)), m_days, now);
+            Trends::trend(records, JournalRules::entryTypes().at(qsizetype(i)), m_days, now);
         if (points.empty()) {
             auto* none = FormRows::plainLabel(QStringLiteral("No entries in this period."), rows);
             none->setObjectName(QStringLiteral("noEntriesLabel"));

@@ -74,12 +74,11 @@ QString capitalised(const QString& text)
     return out;
 }
 
-std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& journal, const QString& filter)
+std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& records, const QString& filter)
 {
     std::vector<LocalRecord> kept;
-    kept.reserve(journal.size());
-    for (const LocalRecord& record : journal) {
-        if (record.deleted) {
+    for (const LocalRecord& record : records) {
+        if (record.deleted || record.kind != RecordKind::journal) {
             continue;
         }
         if (filter == allTypes || JSONValue::payloadText(PayloadKey::type, {}, record.payload) == filter) {
@@ -88,6 +87,12 @@ std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& journal,
     }
     LocalRecord::sortNewestFirst(kept);
     return kept;
+}
+
+bool hasEntries(const std::vector<LocalRecord>& records)
+{
+    return std::any_of(records.begin(), records.end(),
+                       [](const LocalRecord& r) { return !r.deleted && r.kind == RecordKind::journal; });
 }
 
 QString dateChip(const QString& date)

@@ -39,9 +39,13 @@ QString typeIcon(const QString& type);
 /// in lower case: "stress" gives "Stress", "HEAD ache" gives "Head Ache".
 QString capitalised(const QString& text);
 
-/// The live journal entries the page lists under `filter`: every one under "All", otherwise those whose
-/// payload type is exactly `filter`; newest first by their date text, ties in stored order.
-std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& journal, const QString& filter);
+/// The live journal entries of `records` that the page lists under `filter`: every one under "All",
+/// otherwise those whose payload type is exactly `filter`; newest first by their date text, ties in
+/// stored order. Records of other kinds and tombstones are left out.
+std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& records, const QString& filter);
+
+/// Whether `records` hold at least one live journal entry.
+bool hasEntries(const std::vector<LocalRecord>& records);
 
 /// What a date chip shows: the first 10 characters of the stored date text (all of it when shorter).
 QString dateChip(const QString& date);

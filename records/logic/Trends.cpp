@@ -61,30 +61,53 @@ void sortPoints(std::vector<Point>& points)
                      [](const Point& a, const Point& b) { return a.date < b.date; });
 }
 
-std::vector<Point> trend(const std::vector<LocalRecord>& journal, const QString& type, qint64 days,
+std::vector<Point> trend(const std::vector<LocalRecord>& records, const QString& type, qint64 days,
                          const QDateTime& now)
 {
     const QDateTime start = now.addSecs(-days * secondsPerDay);
     const QDateTime end = now.addSecs(secondsPerDay);
-    std::vector<LocalRecord> kept;
-    for (const LocalRecord& record : journal) {
-        if (record.deleted || JSONValue::payloadText(PayloadKey::type, {}, record.payload) != type) {
+    // A date that reads at all begins with its calendar day; one more than two days outside the window
+    // cannot fall inside it whatever its zone, so it needs no parsing (parsing is what costs here).
+    const QDate earliest = start.date().addDays(-2);
+    const QDate latest = end.date().addDays(2);
+    struct Day {
+        double sum = 0;
+        qint64 count = 0;
+    };
+    std::map<QDateTime, Day> byDay;
+    // Entries of one day share their date text: each text is read once.
+    std::map<QString, std::optional<QDateTime>> dayOfText;
+    for (const LocalRecord& record : records) {
+        if (record.deleted || record.kind != RecordKind::journal ||
+            JSONValue::payloadText(PayloadKey::type, {}, record.payload) != type) {
             continue;
         }
-        const auto date = entryDate(record);
-        if (date && *date >= start && *date <= end) {
-            kept.push_back(record);
+        const QString text = JSONValue::payloadText(PayloadKey::date, {}, record.payload);
+        const QDate prefix = QDate::fromString(text.left(10), Qt::ISODate);
+        if (prefix.isValid() && (prefix < earliest || prefix > latest)) {
+            continue;
         }
+        auto found = dayOfText.find(text);
+        if (found == dayOfText.end()) {
+            std::optional<QDateTime> day;
+            const auto date = Codec::parseDate(text);
+            if (date && *date >= start && *date <= end) {
+                day = date->toLocalTime().date().startOfDay();
+            }
+            found = dayOfText.emplace(text, day).first;
+        }
+        if (!found->second) {
+            continue;
+        }
+        Day& day = byDay[*found->second];
+        day.sum += finiteOrZero(JSONValue::payloadNumber(PayloadKey::rating, record.payload));
+        ++day.count;
     }
     std::vector<Point> points;
-    for (const auto& [day, records] : groupByDay(kept)) {
-        double sum = 0;
-        for (const LocalRecord& record : records) {
-            sum += finiteOrZero(JSONValue::payloadNumber(PayloadKey::rating, record.payload));
-        }
-        const auto count = qint64(records.size());
+    points.reserve(byDay.size());
+    for (const auto& [date, day] : byDay) {
         // Two huge ratings may still add up to an infinity.
-        points.push_back({day, finiteOrZero(sum / double(count)), count});
+        points.push_back({date, finiteOrZero(day.sum / double(day.count)), day.count});
     }
     sortPoints(points);
     return points;

@@ -42,9 +42,10 @@ std::map<QDateTime, std::vector<LocalRecord>> groupByDay(const std::vector<Local
 /// Orders points by their day, earliest first.
 void sortPoints(std::vector<Point>& points);
 
-/// The daily averages of the entries of exactly `type` whose date lies within [now − days, now + 1 day],
-/// earliest day first. A rating that is missing, unreadable or not finite counts as 0.
-std::vector<Point> trend(const std::vector<LocalRecord>& journal, const QString& type, qint64 days,
+/// The daily averages of the live journal entries of `records` of exactly `type` whose date lies within
+/// [now − days, now + 1 day], earliest day first. A rating that is missing, unreadable or not finite
+/// counts as 0. Records of other kinds are left out.
+std::vector<Point> trend(const std::vector<LocalRecord>& records, const QString& type, qint64 days,
                          const QDateTime& now);
 
 /// "5.5/10 · 2 entries".

@@ -78,7 +78,10 @@ TEST(Trends, OnlyLiveEntriesOfExactlyTheTypeWithAReadableDateCount)
     const QDateTime now(QDate(2025, 3, 10), QTime(15, 0), Qt::LocalTime);
     LocalRecord gone = rated(stress, QStringLiteral("2025-03-09"), JSONValue(9));
     gone.deleted = true;
+    LocalRecord otherKind = rated(stress, QStringLiteral("2025-03-09"), JSONValue(9));
+    otherKind.kind = RecordKind::completion;
     const std::vector<LocalRecord> journal = {
+        otherKind,
         rated(QStringLiteral("Stress"), QStringLiteral("2025-03-09"), JSONValue(1)),
         rated(QString(), QStringLiteral("2025-03-09"), JSONValue(1)),
         rated(stress, QString(), JSONValue(1)),
