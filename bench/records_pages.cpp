@@ -8,9 +8,9 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "design/Fonts.h"
-#include "platform/MemorySecretStore.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
+#include "tests/support/MemorySecretStore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,34 +2,18 @@
 
 #include "core/FileWriter.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QStandardPaths>
 
 namespace veska {
 
-namespace {
-
-QString askWithDialog(const QString& title, const QString& suggestedPath)
-{
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath);
-}
-
-} // namespace
-
-DialogFileSaver::DialogFileSaver(Chooser chooser) : m_choose(std::move(chooser))
-{
-    if (!m_choose) {
-        m_choose = askWithDialog;
-    }
-}
+DialogFileSaver::DialogFileSaver(Chooser chooser) : m_choose(std::move(chooser)) {}
 
 FileSaver::Outcome DialogFileSaver::save(const QString& title, const QString& suggestedName,
                                          const QByteArray& bytes, const QString& failure)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = m_choose(title, QDir(folder).filePath(suggestedName));
+    const QString path = m_choose ? m_choose(title, QDir(folder).filePath(suggestedName)) : QString();
     if (path.isEmpty()) {
         return Outcome::Cancelled;
     }

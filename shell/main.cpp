@@ -11,6 +11,7 @@
 #include "shell/start/RealEnvironment.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -85,7 +86,10 @@ int main(int argc, char** argv)
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));
     // Files the person saves ("Save as text…") go through the desktop's save dialog.
-    veska::RootView::setFileSaver(std::make_shared<veska::DialogFileSaver>());
+    veska::RootView::setFileSaver(
+        std::make_shared<veska::DialogFileSaver>([](const QString& title, const QString& suggested) {
+            return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested);
+        }));
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {

@@ -1,6 +1,7 @@
 #include "RecordsWidgetFixture.h"
 
 #include "core/FileSaver.h"
+#include "core/FileWriter.h"
 #include "core/Insights.h"
 #include "core/RecordStore.h"
 #include "core/VeskaError.h"
@@ -10,7 +11,6 @@
 #include "design/IconChip.h"
 #include "design/LazyColumn.h"
 #include "design/ShareButton.h"
-#include "platform/DialogFileSaver.h"
 #include "records/EntryView.h"
 #include "records/JournalView.h"
 #include "records/ObservationView.h"
@@ -270,6 +270,21 @@ TEST_F(JournalFixture, ScreenshotsOfTheJournal)
     }
 }
 
+/// Saves where the test says, through the one whole-file writer, as the desktop's saver does after its
+/// dialog.
+class PathSaver : public FileSaver {
+public:
+    explicit PathSaver(QString path) : m_path(std::move(path)) {}
+    Outcome save(const QString&, const QString&, const QByteArray& bytes, const QString& failure) override
+    {
+        FileWriter::write(m_path, bytes, failure);
+        return Outcome::Saved;
+    }
+
+private:
+    QString m_path;
+};
+
 struct TrendsFixture : RecordsFixture {
     TrendsView* open(FileSaver* saver = nullptr) { return host(new TrendsView(*model, saver)); }
     static QStringList cardValues(const TrendsView& view, std::size_t type)
@@ -344,7 +359,7 @@ TEST_F(TrendsFixture, TheReportIsCopiedOrSavedByteForByteInAnOwnerOnlyFile)
     model.addCompletion(QDateTime(QDate(2025, 3, 12), QTime(8, 0), Qt::UTC));
     TempDir dir;
     const QString target = dir.file(QStringLiteral("report.txt"));
-    DialogFileSaver saver([&](const QString&, const QString&) { return target; });
+    PathSaver saver(target);
     TrendsView* view = open(&saver);
     EXPECT_EQ(view->shareButton()->accessibleName(), QStringLiteral("Export readable private report"));
     const QByteArray expected = Insights::report(model->records(), model->clock()).toUtf8();
@@ -360,7 +375,7 @@ TEST_F(TrendsFixture, TheReportIsCopiedOrSavedByteForByteInAnOwnerOnlyFile)
 
     // A folder that cannot be written: the sentence, and no file.
     const QString missing = dir.file(QStringLiteral("gone/report.txt"));
-    DialogFileSaver failing([&](const QString&, const QString&) { return missing; });
+    PathSaver failing(missing);
     TrendsView* second = open(&failing);
     second->shareButton()->saveAction()->trigger();
     EXPECT_EQ(model->message(), ShareButton::saveFailure);
