@@ -1,0 +1,184 @@
+#include "design/AmbientMotionView.h"
+
+#include "design/Decorative.h"
+#include "design/logic/Palette.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace veska {
+
+namespace {
+
+QColor colourOf(const AmbientMotion::Shape& shape)
+{
+    QColor c = hexColor(shape.rgb);
+    c.setAlphaF(float(std::clamp(shape.opacity, 0.0, 1.0)));
+    return c;
+}
+
+QRadialGradient glowGradient(const QPointF& centre, double radius, const QColor& colour)
+{
+    QRadialGradient gradient(centre, radius);
+    QColor clear = colour;
+    clear.setAlphaF(0);
+    gradient.setColorAt(0, colour);
+    gradient.setColorAt(1, clear);
+    return gradient;
+}
+
+/// Draws one bank from the sprite, making the sprite first when the bank's size or colour is new.
+void stampGlow(QPainter& painter, const AmbientMotion::Shape& shape, QImage& cache)
+{
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(shape.rect.width() * dpr)), int(std::ceil(shape.rect.height() * dpr)));
+    const QColor colour = colourOf(shape);
+    const QString key = colour.name(QColor::HexArgb);
+    if (cache.size() != pixels || cache.text(QStringLiteral("colour")) != key) {
+        cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache.fill(Qt::transparent);
+        cache.setText(QStringLiteral("colour"), key);
+        QPainter sprite(&cache);
+        sprite.setRenderHint(QPainter::Antialiasing);
+        sprite.setPen(Qt::NoPen);
+        const QRectF whole(0, 0, pixels.width(), pixels.height());
+        sprite.setBrush(glowGradient(whole.center(), whole.width() / 2, colour));
+        sprite.drawEllipse(whole);
+        cache.setDevicePixelRatio(dpr);
+    }
+    painter.drawImage(shape.rect.topLeft(), cache);
+}
+
+} // namespace
+
+AmbientMotionView::AmbientMotionView(const QString& kind, bool rain, int dimMinutes, bool reduce,
+                                     QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_rain(rain), m_dimMinutes(dimMinutes), m_reduce(reduce)
+{
+    setObjectName(QStringLiteral("ambientMotion"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    hideFromAccessibility(this);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(frameInterval);
+    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_shapes.reserve(AmbientMotion::starCount + AmbientMotion::rainCount + 1);
+}
+
+void AmbientMotionView::setKind(const QString& kind)
+{
+    m_kind = kind;
+    update();
+}
+
+void AmbientMotionView::setRain(bool rain)
+{
+    m_rain = rain;
+    update();
+}
+
+void AmbientMotionView::setDimMinutes(int minutes)
+{
+    m_dimMinutes = minutes;
+    updateSchedule();
+    update();
+}
+
+void AmbientMotionView::setReduce(bool reduce)
+{
+    m_reduce = reduce;
+    updateSchedule();
+    update();
+}
+
+double AmbientMotionView::elapsed() const
+{
+    if (m_fixedTime) {
+        return *m_fixedTime;
+    }
+    return m_started.isValid() ? double(m_started.nsecsElapsed()) / 1e9 : 0.0;
+}
+
+void AmbientMotionView::setFixedTime(std::optional<double> seconds)
+{
+    m_fixedTime = seconds;
+    update();
+}
+
+void AmbientMotionView::paintShapes(QPainter& painter, const std::vector<AmbientMotion::Shape>& shapes,
+                                    QImage* glowCache)
+{
+    using AmbientMotion::Form;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const AmbientMotion::Shape& shape : shapes) {
+        switch (shape.form) {
+        case Form::Rect:
+            painter.fillRect(shape.rect, colourOf(shape));
+            break;
+        case Form::Ellipse:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colourOf(shape));
+            painter.drawEllipse(shape.rect);
+            break;
+        case Form::Line:
+            painter.setPen(QPen(colourOf(shape), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(shape.line);
+            break;
+        case Form::Glow:
+            if (glowCache) {
+                stampGlow(painter, shape, *glowCache);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(glowGradient(shape.rect.center(), shape.rect.width() / 2, colourOf(shape)));
+                painter.drawEllipse(shape.rect);
+            }
+            break;
+        }
+    }
+}
+
+void AmbientMotionView::paintEvent(QPaintEvent*)
+{
+    AmbientMotion::ambientShapes(m_shapes, m_kind, m_rain, m_dimMinutes, m_reduce, width(), height(),
+                                 elapsed());
+    if (m_shapes.empty()) {
+        return;
+    }
+    QPainter painter(this);
+    paintShapes(painter, m_shapes, &m_glow);
+}
+
+void AmbientMotionView::showEvent(QShowEvent* event)
+{
+    if (!m_started.isValid()) {
+        m_started.start();
+    }
+    QWidget::showEvent(event);
+    updateSchedule();
+}
+
+void AmbientMotionView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateSchedule();
+}
+
+void AmbientMotionView::updateSchedule()
+{
+    // With reduced motion and no dimming every frame is the same (empty) picture.
+    const bool changes = !(m_reduce && m_dimMinutes <= 0);
+    if (isVisible() && changes) {
+        if (!m_timer.isActive()) {
+            m_timer.start();
+        }
+    } else {
+        m_timer.stop();
+    }
+}
+
+} // namespace veska
