@@ -52,6 +52,8 @@ inline const QString rating = QStringLiteral("rating");
 inline const QString note = QStringLiteral("note");
 inline const QString hours = QStringLiteral("hours");
 inline const QString context = QStringLiteral("context");
+/// inside "context": where in the body it is felt
+inline const QString location = QStringLiteral("location");
 // completion
 inline const QString sessionId = QStringLiteral("session_id");
 inline const QString title = QStringLiteral("title");
