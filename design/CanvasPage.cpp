@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
+#include "design/FocusOrder.h"
 #include "design/IconChip.h"
 
 #include <QHBoxLayout>
@@ -123,6 +124,12 @@ void CanvasPage::addContent(QWidget* widget, Qt::Alignment alignment)
         alignment = Qt::AlignLeft;
     }
     m_content->addWidget(widget, 0, alignment);
+}
+
+bool CanvasPage::focusNextPrevChild(bool next)
+{
+    FocusOrder::apply(this);
+    return QScrollArea::focusNextPrevChild(next);
 }
 
 void CanvasPage::addStretch()

@@ -43,6 +43,10 @@ public:
     static constexpr int maximumColumnWidth = 1000;
     static constexpr int padding = 24;
 
+protected:
+    /// Tab follows the page's visual order, whichever order its parts were built in.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void restyle();
 

@@ -1,6 +1,9 @@
 #include "design/Navigator.h"
 
+#include "design/FocusOrder.h"
+
 #include <QAction>
+#include <QApplication>
 
 namespace veska {
 
@@ -16,12 +19,16 @@ Navigator::Navigator(QWidget* parent)
 
 void Navigator::setRoot(QWidget* page)
 {
+    const bool focused = holdsFocus();
     while (count() > 0) {
         removePage(widget(count() - 1));
     }
     if (page) {
         addWidget(page);
         setCurrentWidget(page);
+        if (focused) {
+            focusPage(page);
+        }
     }
     announce();
 }
@@ -31,8 +38,10 @@ void Navigator::push(QWidget* page)
     if (!page) {
         return;
     }
+    m_openers.insert(page, QApplication::focusWidget());
     addWidget(page);
     setCurrentWidget(page);
+    focusPage(page);
     announce();
 }
 
@@ -41,8 +50,15 @@ bool Navigator::pop()
     if (count() <= 1) {
         return false;
     }
-    removePage(widget(count() - 1));
+    QWidget* top = widget(count() - 1);
+    const QPointer<QWidget> opener = m_openers.value(top);
+    removePage(top);
     setCurrentIndex(count() - 1);
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        opener->setFocus(Qt::OtherFocusReason);
+    } else {
+        focusPage(currentWidget());
+    }
     announce();
     return true;
 }
@@ -52,19 +68,52 @@ void Navigator::popToRoot()
     if (count() <= 1) {
         return;
     }
+    const QPointer<QWidget> opener = m_openers.value(widget(1));
     while (count() > 1) {
         removePage(widget(count() - 1));
     }
     setCurrentIndex(0);
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        opener->setFocus(Qt::OtherFocusReason);
+    } else {
+        focusPage(currentWidget());
+    }
     announce();
 }
 
 void Navigator::removePage(QWidget* page)
 {
     // The page may be the sender of the click that pops it: it goes once the click has been handled.
+    m_openers.remove(page);
     removeWidget(page);
     page->hide();
     page->deleteLater();
+}
+
+void Navigator::focusPage(QWidget* page)
+{
+    if (!page) {
+        return;
+    }
+    FocusOrder::apply(page);
+    QWidget* target = FocusOrder::firstControl(page);
+    if (!target && (page->focusPolicy() & Qt::TabFocus)) {
+        target = page;
+    }
+    if (target) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool Navigator::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        // A page that was just hidden may have handed the focus nowhere; before the first show
+        // the window decides.
+        return isVisible();
+    }
+    return focus == this || isAncestorOf(focus);
 }
 
 void Navigator::announce()

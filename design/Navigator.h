@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QStackedWidget>
 
 class QAction;
@@ -9,6 +11,10 @@ namespace veska {
 /// A stack of pages with a way back, as the main window's detail area and every sheet hold one.
 /// The bottom page is the root; `push` shows a new page on top and `pop` removes the top page again
 /// (the removed page is deleted once control returns to the event loop). Only the top page is shown.
+///
+/// Keyboard focus follows the stack: a pushed page takes it on its first control (or itself when it
+/// has none), and popping it gives it back to the control that had it when the page was pushed. A new
+/// root takes the focus only when the old pages had it, so a sidebar keeps its own.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 
@@ -43,9 +49,13 @@ Q_SIGNALS:
 
 private:
     void removePage(QWidget* page);
+    void focusPage(QWidget* page);
+    bool holdsFocus() const;
     void announce();
 
     QAction* m_back;
+    // The control that had the focus when each page above the root was pushed.
+    QHash<QWidget*, QPointer<QWidget>> m_openers;
 };
 
 } // namespace veska

@@ -81,6 +81,8 @@ void CompanionCard::refresh()
     if (shown) {
         m_title->setText(m_suggestion->title);
         m_chips->setPractice(*m_suggestion);
+        // Today has more than one "Begin": each says which practice it begins.
+        m_begin->setAccessibleName(QStringLiteral("Begin ") + m_suggestion->title);
     }
     m_title->setVisible(shown);
     m_chips->setVisible(shown);

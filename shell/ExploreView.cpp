@@ -1,7 +1,7 @@
 #include "shell/ExploreView.h"
 
 #include "core/AppModel.h"
-#include "design/ChipStrip.h"
+#include "design/ChipRow.h"
 #include "design/ChipToggle.h"
 #include "design/DesignTheme.h"
 #include "design/IconChip.h"
@@ -25,7 +25,8 @@ namespace {
 /// The rounded search box: the magnifying glass and a frameless field on the surface colour.
 class SearchBox : public QWidget {
 public:
-    SearchBox(AppModel& model, QLineEdit* field, QWidget* parent) : QWidget(parent), m_model(model)
+    SearchBox(AppModel& model, QLineEdit* field, QWidget* parent)
+        : QWidget(parent), m_model(model), m_field(field)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12 + glassSide + 6, 12, 12, 12);
@@ -34,6 +35,8 @@ public:
         field->setStyleSheet(
             QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The box shows the field's focus as clearly as the tiles show theirs.
+        field->installEventFilter(this);
         DesignTheme::repaintOnChange(model, this);
     }
 
@@ -44,13 +47,27 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const Palette p = DesignTheme::palette(m_model);
         Shapes::fillRounded(painter, QRectF(rect()), 14, p.surfaceColor, p.lineColor);
+        if (m_field->hasFocus()) {
+            painter.setPen(QPen(Shapes::withOpacity(p.accentColor, 0.9), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 13, 13);
+        }
         const QRectF glass(12, (height() - glassSide) / 2.0, glassSide, glassSide);
         Icons::draw(painter, glass, QStringLiteral("magnifyingglass"), DesignTheme::secondary(p));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
     static constexpr double glassSide = 15;
     AppModel& m_model;
+    QLineEdit* m_field;
 };
 
 } // namespace
@@ -93,14 +110,15 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     addContent(new SearchBox(model, m_search, this));
 
     // Method chips, rebuilt when the catalog brings other methods.
-    m_methodStrip = new ChipStrip(this);
+    m_methodStrip = new ChipRow(QStringLiteral("Method"), this);
     addContent(m_methodStrip);
     rebuildMethodChips();
 
     // Length and media chips, then "Clear".
-    auto* lengths = new ChipStrip(this);
+    auto* lengths = new ChipRow(QStringLiteral("Length and media"), this);
     for (const qint64 n : CatalogFilter::lengthChoices()) {
         auto* chip = new ChipToggle(model, QStringLiteral("clock"), CatalogFilter::lengthLabel(n));
+        chip->setAccessibleName(CatalogFilter::lengthSpokenLabel(n));
         connect(chip, &QAbstractButton::clicked, this,
                 [this, n] { change([&](CatalogFilter& f) { f.minutes = n; }); });
         lengths->addChip(chip);
@@ -114,6 +132,8 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     lengths->addChip(divider);
     for (const MediaChoice& choice : CatalogFilter::mediaChoices()) {
         auto* chip = new ChipToggle(model, choice.icon, choice.label);
+        // "Sound" is a method as well: the name says which filter the chip belongs to.
+        chip->setAccessibleName(QStringLiteral("Media: ") + choice.label);
         const QString key = choice.key;
         connect(chip, &QAbstractButton::clicked, this, [this, key] {
             change([&](CatalogFilter& f) { f.media = CatalogFilter::toggledMedia(f.media, key); });
@@ -122,9 +142,9 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
         m_mediaChips.push_back(chip);
     }
     m_clearChip = new ChipToggle(model, QStringLiteral("close"), QStringLiteral("Clear"));
+    m_clearChip->setAccessibleName(QStringLiteral("Clear filters"));
     connect(m_clearChip, &QAbstractButton::clicked, this, &ExploreView::clear);
     lengths->addChip(m_clearChip);
-    lengths->row()->addStretch(1);
     addContent(lengths);
 
     m_count = new IconChip(QStringLiteral("search"), QString());
@@ -176,19 +196,20 @@ void ExploreView::rebuildMethodChips()
     m_methodStrip->clear();
     m_methodChips.clear();
     auto* all = new ChipToggle(m_model, QStringLiteral("leaf"), CatalogFilter::all);
+    all->setAccessibleName(QStringLiteral("Method: ") + CatalogFilter::all);
     connect(all, &QAbstractButton::clicked, this,
             [this] { change([](CatalogFilter& f) { f.method = CatalogFilter::all; }); });
     m_methodStrip->addChip(all);
     m_methodChips.push_back(all);
     for (const QString& method : methods) {
         auto* chip = new ChipToggle(m_model, Look::methodIcon(method), Look::methodLabel(method));
+        chip->setAccessibleName(QStringLiteral("Method: ") + Look::methodLabel(method));
         connect(chip, &QAbstractButton::clicked, this, [this, method] {
             change([&](CatalogFilter& f) { f.method = CatalogFilter::toggledMethod(f.method, method); });
         });
         m_methodStrip->addChip(chip);
         m_methodChips.push_back(chip);
     }
-    m_methodStrip->row()->addStretch(1);
 }
 
 void ExploreView::refresh()
@@ -215,6 +236,7 @@ void ExploreView::refresh()
     }
     const std::vector<Practice> shown = filtered();
     m_count->setLabel(CatalogFilter::countLabel(shown.size()));
+    m_count->setAccessibleName(CatalogFilter::countSpokenLabel(shown.size()));
     m_grid->setItems(shown);
 }
 

@@ -11,7 +11,7 @@ namespace veska {
 
 class AppModel;
 class CardGrid;
-class ChipStrip;
+class ChipRow;
 class ChipToggle;
 class IconChip;
 class IconTile;
@@ -60,7 +60,7 @@ private:
     CatalogFilter m_filter;
     QLineEdit* m_search = nullptr;
     std::vector<IconTile*> m_goalTiles;
-    ChipStrip* m_methodStrip = nullptr;
+    ChipRow* m_methodStrip = nullptr;
     std::vector<ChipToggle*> m_methodChips;
     QStringList m_methods;
     std::vector<ChipToggle*> m_lengthChips;

@@ -47,6 +47,7 @@ FeatureCard::FeatureCard(AppModel& model, PlayerModel& player, const Practice& p
     column->addWidget(new MetaChips(practice, QColor(Qt::white), this), 0, Qt::AlignLeft);
 
     m_begin->setText(QStringLiteral("Begin"));
+    m_begin->setAccessibleName(QStringLiteral("Begin ") + practice.title);
     m_begin->setIcon(
         Icons::icon(QStringLiteral("play.fill"), hexColor(navy), IconWeight::Semibold, 32, 0, 16));
     m_begin->setIconSize(QSize(18, 12));

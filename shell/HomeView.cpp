@@ -98,7 +98,7 @@ public:
         : PaintedButton(parent), m_model(model), m_label(HomeLogic::timeChipLabel(minutes))
     {
         setObjectName(QStringLiteral("timeChip"));
-        setAccessibleName(m_label);
+        setAccessibleName(CatalogFilter::lengthSpokenLabel(minutes));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         DesignTheme::repaintOnChange(model, this);
     }
@@ -401,6 +401,7 @@ void HomeView::refreshRecovery()
     auto* buttons = new QHBoxLayout;
     m_continue = new QPushButton(QStringLiteral("Continue"), card);
     m_continue->setObjectName(QStringLiteral("continueButton"));
+    m_continue->setAccessibleName(QStringLiteral("Continue ") + checkpoint->practice.title);
     m_continue->setIcon(
         Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 2));
     m_continue->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
@@ -410,6 +411,7 @@ void HomeView::refreshRecovery()
                                        Shapes::withOpacity(p.accentColor, 0.4).name(QColor::HexArgb)));
     m_discard = new QPushButton(QStringLiteral("Discard"), card);
     m_discard->setObjectName(QStringLiteral("discardButton"));
+    m_discard->setAccessibleName(QStringLiteral("Discard ") + checkpoint->practice.title);
     m_discard->setIcon(Icons::icon(QStringLiteral("xmark"), ink, IconWeight::Semibold, 32, 2));
     buttons->addWidget(m_continue);
     buttons->addWidget(m_discard);

@@ -38,6 +38,7 @@ QWidget* QuietOverlay::sessionEndedContent(const std::function<void()>& action, 
 QuietOverlay::QuietOverlay(PlayerModel& player, QWidget* parent) : QWidget(parent), m_player(player)
 {
     setObjectName(QStringLiteral("quietOverlay"));
+    setAccessibleName(QStringLiteral("Session ended"));
     QWidget* content = sessionEndedContent([this] { m_player.setQuietComplete(false); }, this);
     m_title = content->findChild<QLabel*>(QStringLiteral("sessionEndedTitle"));
     m_line = content->findChild<QLabel*>(QStringLiteral("sessionEndedLine"));

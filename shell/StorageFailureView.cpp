@@ -33,6 +33,8 @@ StorageFailureView::StorageFailureView(AppModel& model, QWidget* parent)
       m_message(plainLabel(QString(), this)), m_preserved(plainLabel(preserved, this))
 {
     setObjectName(QStringLiteral("storageFailureView"));
+    // It covers the window: a screen reader announces it by its heading.
+    setAccessibleName(heading);
     m_heading->setObjectName(QStringLiteral("storageFailureHeading"));
     m_message->setObjectName(QStringLiteral("storageFailureMessage"));
     m_preserved->setObjectName(QStringLiteral("storageFailurePreserved"));

@@ -119,6 +119,24 @@ QString CatalogFilter::countLabel(std::size_t count)
     return QString::number(count);
 }
 
+QString CatalogFilter::lengthSpokenLabel(qint64 minutes)
+{
+    if (minutes == 0) {
+        return QStringLiteral("Any length");
+    }
+    return QStringLiteral("Up to %1 %2").arg(minutes).arg(minutes == 1 ? QStringLiteral("minute")
+                                                                        : QStringLiteral("minutes"));
+}
+
+QString CatalogFilter::countSpokenLabel(std::size_t count)
+{
+    if (count == 0) {
+        return countLabel(count);
+    }
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("practice")
+                                                             : QStringLiteral("practices"));
+}
+
 QString CatalogFilter::toggledGoal(const QString& current, const QString& clicked)
 {
     return current == clicked ? all : clicked;

@@ -66,6 +66,10 @@ struct CatalogFilter {
     static QString lengthLabel(qint64 minutes);
     /// The number of practices shown, or "Nothing matches".
     static QString countLabel(std::size_t count);
+    /// How a screen reader says a length chip: "Any length", "Up to 1 minute", "Up to 3 minutes".
+    static QString lengthSpokenLabel(qint64 minutes);
+    /// How a screen reader says the count: "1 practice", "18 practices", or "Nothing matches".
+    static QString countSpokenLabel(std::size_t count);
 
     /// What a tile click leaves in `goal`: a second click on the chosen goal goes back to "All".
     static QString toggledGoal(const QString& current, const QString& clicked);

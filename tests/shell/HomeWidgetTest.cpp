@@ -135,7 +135,8 @@ TEST_F(HomeFixture, ShowsItsSectionsInOrder)
     for (QAbstractButton* chip : home->timeChips()) {
         chips << chip->accessibleName();
     }
-    EXPECT_EQ(chips, (QStringList{"≤ 3 min", "≤ 5 min", "≤ 10 min"}));
+    // Shown as "≤ 3 min", read aloud in words.
+    EXPECT_EQ(chips, (QStringList{"Up to 3 minutes", "Up to 5 minutes", "Up to 10 minutes"}));
 }
 
 TEST_F(HomeFixture, QuickStartsStartAFittedCopyThroughTheRunner)
