@@ -93,8 +93,10 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
         m_titleLabel->setWordWrap(true);
         header->addWidget(m_titleLabel);
     }
-    m_header->setVisible(!title.isEmpty() || !subtitle.isEmpty());
+    // Hidden only once it has a parent: shown without one it would open as a window of its own for a
+    // moment, taking the focus and the active window from the page's own.
     stack->addWidget(m_header);
+    m_header->setVisible(!title.isEmpty() || !subtitle.isEmpty());
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pageContent"));

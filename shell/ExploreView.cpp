@@ -86,6 +86,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     int column = 0;
     for (const GoalChoice& choice : CatalogFilter::goalChoices()) {
         auto* tile = new IconTile(model, choice.icon, choice.label, false, std::nullopt, tiles);
+        tile->setAccessibleName(choice.accessibleLabel);
         tileGrid->addWidget(tile, 0, column);
         tileGrid->setColumnStretch(column, 1);
         ++column;

@@ -124,8 +124,9 @@ QString CatalogFilter::lengthSpokenLabel(qint64 minutes)
     if (minutes == 0) {
         return QStringLiteral("Any length");
     }
-    return QStringLiteral("Up to %1 %2").arg(minutes).arg(minutes == 1 ? QStringLiteral("minute")
-                                                                        : QStringLiteral("minutes"));
+    return QStringLiteral("Up to %1 %2")
+        .arg(minutes)
+        .arg(minutes == 1 ? QStringLiteral("minute") : QStringLiteral("minutes"));
 }
 
 QString CatalogFilter::countSpokenLabel(std::size_t count)

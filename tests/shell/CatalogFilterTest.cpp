@@ -162,3 +162,24 @@ TEST(CatalogFilter, SecondClickOnAChosenTileOrChipUndoesIt)
     EXPECT_EQ(CatalogFilter::toggledMedia("", "audio"), QString("audio"));
     EXPECT_EQ(CatalogFilter::toggledMedia("audio", "audio"), QString(""));
 }
+
+TEST(CatalogFilter, LengthChipsAndTheCountReadAloudInWords)
+{
+    const struct {
+        qint64 minutes;
+        const char* spoken;
+    } lengths[] = {
+        {0, "Any length"}, {1, "Up to 1 minute"}, {3, "Up to 3 minutes"}, {10, "Up to 10 minutes"}};
+    for (const auto& c : lengths) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(CatalogFilter::lengthSpokenLabel(c.minutes), QString::fromUtf8(c.spoken));
+    }
+    const struct {
+        std::size_t count;
+        const char* spoken;
+    } counts[] = {{0, "Nothing matches"}, {1, "1 practice"}, {18, "18 practices"}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(CatalogFilter::countSpokenLabel(c.count), QString::fromUtf8(c.spoken));
+    }
+}

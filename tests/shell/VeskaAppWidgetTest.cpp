@@ -2,9 +2,11 @@
 
 #include "ShellWidgetFixture.h"
 
+#include "design/ChipToggle.h"
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "shell/ExploreView.h"
 #include "shell/HomeView.h"
 #include "shell/PracticeMenu.h"
 #include "shell/RootView.h"
@@ -276,6 +278,38 @@ TEST_F(AppFixture, ScreenshotsOfTheMainWindow)
         ASSERT_NE(home, nullptr);
         home->widget()->grab().save(
             QDir(folder).absoluteFilePath(QStringLiteral("home-page-") + theme + ".png"));
+    }
+}
+
+TEST_F(AppFixture, ExploreShowsEveryChipWholeAtTheSmallestWindowAndWithLargeText)
+{
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large text" : "normal text");
+        app = std::make_unique<VeskaApp>(appEnvironment(), playerEnvironment(), fakeCentre());
+        app->model().updatePreferences([&](Preferences& p) { p.largeText = large; });
+        app->showMainWindow();
+        app->mainWindow()->resize(VeskaApp::mainMinimumWidth, VeskaApp::mainMinimumHeight);
+        app->rootView()->select(QStringLiteral("Explore"));
+        ShellFixture::settle(50);
+        auto* explore = qobject_cast<ExploreView*>(app->rootView()->detail()->rootPage());
+        ASSERT_NE(explore, nullptr);
+        std::vector<ChipToggle*> chips = explore->methodChips();
+        chips.insert(chips.end(), explore->lengthChips().begin(), explore->lengthChips().end());
+        chips.insert(chips.end(), explore->mediaChips().begin(), explore->mediaChips().end());
+        const int visibleRight = explore->viewport()->width();
+        for (ChipToggle* chip : chips) {
+            SCOPED_TRACE(chip->label().toStdString());
+            const QRect box(chip->mapTo(explore->viewport(), QPoint()), chip->size());
+            EXPECT_LE(box.right(), visibleRight - 1);
+            EXPECT_GE(box.left(), 0);
+            EXPECT_GE(chip->width(), chip->sizeHint().width());
+        }
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(folder);
+        app->mainWindow()->grab().save(QDir(folder).absoluteFilePath(
+            QStringLiteral("explore-minimum-window-%1.png").arg(large ? "large-text" : "normal-text")));
+        app.reset();
+        ShellFixture::settle();
     }
 }
 
