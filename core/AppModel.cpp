@@ -387,11 +387,17 @@ void AppModel::dropAccount()
 QCoro::Task<void> AppModel::signOut()
 {
     std::optional<QString> failure;
+    std::optional<JSONValue> data;
     try {
-        co_await m_api->request<JSONValue>(m_preferences.server, m_token, QStringLiteral("logout"),
+        data = co_await m_api->requestData(m_preferences.server, m_token, QStringLiteral("logout"),
                                            QByteArray("{}"));
     } catch (const std::exception& e) {
         failure = sentenceFor(e);
+    }
+    // A reply the server marked as done must say so with true or false: one of any other shape did not
+    // come from a server that understood the request, and the session stays as it is.
+    if (data && !data->isBool()) {
+        throw VeskaError(API::unreadableReply());
     }
     dropAccount();
     if (failure) {
@@ -404,8 +410,12 @@ QCoro::Task<void> AppModel::deleteAccount(QString password)
     // The account's file is the one of the profile that asked, whatever happens during the wait.
     const QString scopeAtStart = scope();
     const Payload body{{QStringLiteral("password"), JSONValue(password)}};
-    co_await m_api->request<JSONValue>(m_preferences.server, m_token, QStringLiteral("delete-account"),
-                                       Codec::encode(body));
+    const JSONValue data = co_await m_api->requestData(m_preferences.server, m_token,
+                                                       QStringLiteral("delete-account"), Codec::encode(body));
+    // Only true or false confirms the deletion; a reply of another shape removes nothing.
+    if (!data.isBool()) {
+        throw VeskaError(API::unreadableReply());
+    }
     m_store->removeScope(scopeAtStart);
     dropAccount();
 }

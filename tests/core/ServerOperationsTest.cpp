@@ -728,6 +728,32 @@ TEST_F(ServerOperations, DeletingTheAccountRemovesOnlyItsRecordFile)
     EXPECT_EQ(idsOf(model->records()), std::vector<QString>{QStringLiteral("G1")});
 }
 
+TEST_F(ServerOperations, ALogoutOrDeletionReplyWhoseDataIsNoBoolChangesNothing)
+{
+    signUp();
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Pending")), QStringLiteral("P1"));
+    const QString accountScope = model->scope();
+    const QString token = model->token();
+    const std::string shapes[] = {R"({"ok":true,"data":{"unexpected":1}})", R"({"ok":true,"data":1})",
+                                  R"({"ok":true,"data":"true"})", R"({"ok":true,"data":[true]})"};
+    for (const std::string& body : shapes) {
+        SCOPED_TRACE(body);
+        for (const char* action : {"delete-account", "logout"}) {
+            SCOPED_TRACE(action);
+            server.forceNext(action, ForcedReply::raw(200, body));
+            const auto failure =
+                std::string(action) == "logout" ? run(model->signOut()) : run(model->deleteAccount(password));
+            EXPECT_EQ(failure, API::unreadableReply());
+            EXPECT_TRUE(model->signedIn());
+            EXPECT_EQ(model->token(), token);
+            EXPECT_TRUE(secrets->contains(Keychain::tokenAccount));
+            EXPECT_EQ(model->scope(), accountScope);
+            EXPECT_EQ(idsOf(model->store().load(accountScope)), std::vector<QString>{QStringLiteral("P1")});
+        }
+    }
+    EXPECT_TRUE(server.userId(email));
+}
+
 TEST_F(ServerOperations, ARequestBodyOverTheLimitIsNeverSent)
 {
     const auto send = [](API& api, QString server, qsizetype size) -> QCoro::Task<void> {
