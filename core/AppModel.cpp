@@ -443,7 +443,8 @@ QCoro::Task<void> AppModel::sync()
         const SyncReply reply =
             co_await m_api->request<SyncReply>(server, token, QStringLiteral("sync"), body);
         m_store->markAccepted(syncScope, batch, reply.accepted);
-        collected.insert(collected.end(), reply.conflicts.begin(), reply.conflicts.end());
+        const auto open = m_store->settleEqualConflicts(syncScope, reply.conflicts);
+        collected.insert(collected.end(), open.begin(), open.end());
     }
     const auto remote = co_await m_api->request<std::vector<LocalRecord>>(
         server, token, privateOff ? QStringLiteral("items-basic") : QStringLiteral("items"), std::nullopt);

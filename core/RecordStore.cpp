@@ -221,6 +221,36 @@ void RecordStore::markAccepted(const QString& scope, const std::vector<LocalReco
     saveList(scope, list);
 }
 
+std::vector<Conflict> RecordStore::settleEqualConflicts(const QString& scope,
+                                                        const std::vector<Conflict>& conflicts) const
+{
+    if (conflicts.empty()) {
+        return {};
+    }
+    auto list = load(scope);
+    std::vector<Conflict> open;
+    bool settledAny = false;
+    for (const Conflict& conflict : conflicts) {
+        LocalRecord* local = findFirst(list, conflict.id);
+        const LocalRecord* remote = conflict.remote ? &*conflict.remote : nullptr;
+        if (local && remote && local->kind == remote->kind && local->payload == remote->payload &&
+            local->deleted == remote->deleted) {
+            // Nothing differs but the version: the server has this content already, and re-sending it
+            // on the old version would only meet the same conflict at every sync.
+            LocalRecord settled = *remote;
+            settled.pending = false;
+            *local = std::move(settled);
+            settledAny = true;
+        } else {
+            open.push_back(conflict);
+        }
+    }
+    if (settledAny) {
+        saveList(scope, list);
+    }
+    return open;
+}
+
 void RecordStore::merge(const QString& scope, const std::vector<LocalRecord>& remote,
                         bool excludePrivate) const
 {

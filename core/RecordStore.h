@@ -59,6 +59,11 @@ public:
     /// Settles the records the server accepted from one uploaded batch (`sent`).
     void markAccepted(const QString& scope, const std::vector<LocalRecord>& sent,
                       const std::vector<LocalRecord>& accepted) const;
+    /// Settles at the server's version every conflict whose server copy has the kind, payload and
+    /// deleted flag of the local record (the server stored an earlier upload whose reply was lost);
+    /// gives the other conflicts, in their order.
+    std::vector<Conflict> settleEqualConflicts(const QString& scope,
+                                               const std::vector<Conflict>& conflicts) const;
     /// Folds the server's full list into the local one; local pending records win.
     void merge(const QString& scope, const std::vector<LocalRecord>& remote, bool excludePrivate) const;
     /// Settles a conflict with the local content (against the server's version) or the server's copy.

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSslCertificate>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -592,6 +593,9 @@ TEST_F(ServerOperations, ABadReplyDuringASyncGivesItsSentenceAndLosesNoRecord)
         const char* action;
         ForcedReply reply;
         QString sentence;
+        // After the truncated "sync" the server holds this content: the next sync's conflicts with it
+        // settle the records at the server's version before "items" fails.
+        bool pendingAfter = true;
     };
     // The uploads fail first: a failed "items" request comes after the batches were accepted.
     const Case cases[] = {
@@ -605,12 +609,13 @@ TEST_F(ServerOperations, ABadReplyDuringASyncGivesItsSentenceAndLosesNoRecord)
         {"sync", ForcedReply::raw(200, R"({"ok":true,"data":{"accepted":"none"}})"), unreadable},
         // The server stores the batch, then its reply is cut: the records stay pending here.
         {"sync", ForcedReply::truncated(), unreadable},
-        {"items", ForcedReply::truncated(), unreadable},
-        {"items", ForcedReply::raw(200, R"({"ok":true,"data":{"items":[]}})"), unreadable},
+        {"items", ForcedReply::truncated(), unreadable, false},
+        {"items", ForcedReply::raw(200, R"({"ok":true,"data":{"items":[]}})"), unreadable, false},
         {"items", ForcedReply::brokenTransfer(),
-         QStringLiteral("The connection to the server was lost. Check your connection and try again.")},
+         QStringLiteral("The connection to the server was lost. Check your connection and try again."),
+         false},
         {"items", ForcedReply::delayed(4000ms),
-         QStringLiteral("The server did not answer in time. Try again later.")},
+         QStringLiteral("The server did not answer in time. Try again later."), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action + (" " + c.sentence.toStdString()));
@@ -620,21 +625,66 @@ TEST_F(ServerOperations, ABadReplyDuringASyncGivesItsSentenceAndLosesNoRecord)
         server.clearForced();
 
         EXPECT_EQ(idsOf(stored()), ids);
-        EXPECT_EQ(pendingIds(stored()), all);
+        EXPECT_EQ(pendingIds(stored()), c.pendingAfter ? all : std::set<QString>{});
         EXPECT_TRUE(model->conflicts().empty());
         EXPECT_EQ(test::readFile(lastSyncFile(model->scope())), lastSync);
         clock.advanceSeconds(60);
     }
-    // The server holds the records whose reply was lost; here they come back as conflicts, each once.
+    // The records whose reply was lost were settled at the server's version instead of being shown.
     EXPECT_FALSE(run(model->sync()));
     EXPECT_EQ(idsOf(stored()), ids);
-    std::set<QString> conflicted;
-    for (const auto& c : model->conflicts()) {
-        conflicted.insert(c.id);
-    }
-    EXPECT_EQ(conflicted, all);
-    EXPECT_EQ(model->conflicts().size(), ids.size());
+    EXPECT_TRUE(model->conflicts().empty());
+    EXPECT_TRUE(pendingIds(stored()).empty());
     EXPECT_EQ(serverIds().size(), ids.size());
+}
+
+TEST_F(ServerOperations, ASyncReplyLostPastTheTimeoutIsSettledByTheNextSyncWithoutConflicts)
+{
+    signUp();
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Kept")), QStringLiteral("K"));
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Gone")), QStringLiteral("D"));
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Here")), QStringLiteral("X"));
+    syncOk();
+    restart(ApiTimeouts{500, 500, 10000});
+    ASSERT_TRUE(model->signedIn());
+
+    // A change, a new record and a deletion go out; the server stores them, but its reply comes too
+    // late and the client gives up on it.
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Changed")), QStringLiteral("K"));
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("New")), QStringLiteral("N"));
+    const auto list = stored();
+    model->deleteRecord(
+        *std::find_if(list.begin(), list.end(), [](const LocalRecord& r) { return r.id == "D"; }));
+    server.forceNext("sync", ForcedReply::delayed(1000ms));
+    EXPECT_EQ(run(model->sync()), QStringLiteral("The server did not answer in time. Try again later."));
+    QTest::qWait(1500); // the server stores the batch once its delay is over
+    ASSERT_TRUE(server.record(email, "N"));
+    const std::set<QString> lost{QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("D")};
+    EXPECT_EQ(pendingIds(stored()), lost);
+
+    // Meanwhile X changed on another device and here: that conflict is a real one and is shown.
+    server.changeRecordAsAnotherClient(email, "X", "routine", {{"name", "There"}});
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Mine")), QStringLiteral("X"));
+
+    syncOk();
+    ASSERT_EQ(model->conflicts().size(), 1u);
+    EXPECT_EQ(model->conflicts().front().id, QStringLiteral("X"));
+    EXPECT_EQ(pendingIds(stored()), (std::set<QString>{QStringLiteral("X")}));
+    for (const LocalRecord& r : stored()) {
+        if (!lost.count(r.id)) {
+            continue;
+        }
+        SCOPED_TRACE(r.id.toStdString());
+        const auto remote = server.record(email, r.id.toStdString());
+        ASSERT_TRUE(remote);
+        EXPECT_EQ(r.version, (*remote)["version"].get<qint64>());
+        EXPECT_EQ(r.deleted, r.id == QStringLiteral("D"));
+    }
+
+    // Settled means settled: the next sync sends only the real conflict's record again.
+    server.clearLog();
+    syncOk();
+    EXPECT_EQ(server.syncBatchSizes(), std::vector<std::size_t>{1});
 }
 
 TEST_F(ServerOperations, ASyncFailingAfterItsFirstBatchKeepsThatBatchAcceptedAndTheConflictsAsTheyWere)
