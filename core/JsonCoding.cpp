@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace veska {
 
@@ -405,18 +408,16 @@ private:
         double d = 0;
         const auto r = std::from_chars(start, m_p, d);
         if (r.ec == std::errc::result_out_of_range) {
-            // Beyond the range of a double: infinity for huge values, zero for tiny ones, as strtod gives.
-            const bool negative = *start == '-';
-            const char* e = start;
-            while (e != m_p && *e != 'e' && *e != 'E') {
-                ++e;
+            // Beyond the range of a double. The C library tells an overflow (infinite, refused: it
+            // could never be written back) from an underflow (read as zero or the nearest tiny value),
+            // whatever the exponent's sign says: "0.000…1e300" is tiny and "1000…0e-300" huge.
+            const std::string digits(start, m_p);
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+            const double near = strtod_l(digits.c_str(), nullptr, cLocale);
+            if (!std::isfinite(near)) {
+                throw DecodeError("The data could not be read: a number is too large.");
             }
-            const bool tiny = e != m_p && e + 1 != m_p && e[1] == '-';
-            if (tiny) {
-                return negative ? -0.0 : 0.0;
-            }
-            return negative ? -std::numeric_limits<double>::infinity()
-                            : std::numeric_limits<double>::infinity();
+            return near;
         }
         if (r.ec != std::errc() || r.ptr != m_p) {
             fail();

@@ -226,7 +226,7 @@ TEST(Codec, ReaderFollowsTheJsonGrammarStrictly)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Codec::decode<JSONValue>(QByteArray(c.text)), c.value);
     }
-    EXPECT_TRUE(std::isinf(Codec::decode<JSONValue>("1e999").number()));
+    EXPECT_THROW(Codec::decode<JSONValue>("1e999"), DecodeError);
     EXPECT_EQ(Codec::decode<JSONValue>("-1e-999").number(), 0.0);
 }
 

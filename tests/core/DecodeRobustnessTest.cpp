@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace veska;
@@ -15,10 +16,30 @@ using namespace veska;
 
 namespace {
 
+// Whatever decodes can be written back, and reading that back gives the same bytes again.
+void roundTrips(const QByteArray& bytes)
+{
+    JSONValue value;
+    try {
+        value = Codec::decode<JSONValue>(bytes);
+    } catch (const DecodeError&) {
+        return;
+    }
+    QByteArray once;
+    try {
+        once = Codec::encode(value);
+    } catch (const EncodeError&) {
+        ADD_FAILURE() << "decoded but cannot be written: " << bytes.toStdString();
+        return;
+    }
+    EXPECT_EQ(Codec::encode(Codec::decode<JSONValue>(once)), once) << bytes.toStdString();
+}
+
 template <class T> void feed(const QByteArray& seed, std::mt19937& rng, int rounds)
 {
     std::uniform_int_distribution<int> byte(0, 255);
-    const char interesting[] = {'{', '}', '[', ']', '"', ':', ',', '0', '.', '-', 'e', 'n', 't', '\\', '\0'};
+    const char interesting[] = {'{', '}', '[', ']',  '"',  ':', ',', '0', '.', '-',
+                                'e', 'n', 't', '\\', '\0', '9', 'E', '+', '1'};
     for (int i = 0; i <= rounds; ++i) {
         QByteArray b = seed;
         if (i < rounds / 2) {
@@ -43,6 +64,7 @@ template <class T> void feed(const QByteArray& seed, std::mt19937& rng, int roun
             (void)Codec::decode<T>(b);
         } catch (const DecodeError&) {
         }
+        roundTrips(b);
     }
 }
 
@@ -66,6 +88,40 @@ TEST(DecodeRobustness, MutatedDocumentsFailCleanly)
     feed<Envelope>(envelope, rng, 2000);
     feed<SyncReply>(envelope.mid(17, envelope.size() - 17 - 14), rng, 1000);
     feed<AuthReply>(R"({"user":{"id":42},"token":"abc"})", rng, 1000);
+}
+
+TEST(DecodeRobustness, NumbersBeyondADoubleOverflowRefusedAndUnderflowReadAsZero)
+{
+    const QByteArray zeros(400, '0');
+    const QByteArray refused[] = {
+        "1e390",    "-1e390", "1.8e308", "[1e309]", "{\"a\":-2e400}", "1" + zeros, "1" + zeros + ".5e-10",
+        "0.001e312"};
+    for (const QByteArray& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            (void)Codec::decode<JSONValue>(text);
+            ADD_FAILURE() << "read";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The data could not be read: a number is too large."));
+        }
+    }
+    struct Case {
+        QByteArray text;
+        double value;
+    } read[] = {
+        {"1e-401", 0.0},           {"-1e-401", -0.0},
+        {"0." + zeros + "1", 0.0}, {"1" + zeros + "e-800", 0.0},
+        {"1e-320", 1e-320},        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"4.9e-324", 4.9e-324},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.text.toStdString());
+        const double d = Codec::decode<JSONValue>(c.text).number();
+        EXPECT_EQ(d, c.value);
+        EXPECT_EQ(std::signbit(d), std::signbit(c.value));
+        roundTrips(c.text);
+        roundTrips("{\"rating\":" + c.text + "}");
+    }
 }
 
 TEST(DecodeRobustness, DeeplyNestedValuesAreRefused)
