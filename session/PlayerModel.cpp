@@ -589,6 +589,11 @@ void PlayerModel::finish(bool advance)
     stop();
     const Practice played = *m_practice;
     std::optional<RoutineQueue> queue = m_queue;
+    // A session too short to record ends its checkpoint before anyone hears that it ended: Home reads
+    // the checkpoint when the practice changes and would otherwise offer to continue it.
+    if (!wasLoading && m_elapsed < minimumRecorded) {
+        removeCheckpoint(m_model.root(), m_target);
+    }
     setPractice(std::nullopt);
     setQueue(std::nullopt);
     // A notice still up belongs to this session: answering it later must not resume the next one.
@@ -631,6 +636,7 @@ void PlayerModel::saveCompletion(const Practice& played)
     }
     setLastCompletion(CompletionRecord{m_target, m_recordID, payload});
     removeCheckpoint(m_model.root(), m_target);
+    Q_EMIT checkpointChanged();
     if (m_target == m_model.scope()) {
         try {
             m_model.reloadRecords();

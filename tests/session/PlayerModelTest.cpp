@@ -502,6 +502,31 @@ TEST_F(PlayerFixture, CheckpointWritesFollowTheUptimeNotTheWallClock)
     EXPECT_TRUE(player->practice());
 }
 
+TEST_F(PlayerFixture, AFinishedSessionIsNoLongerOfferedWhenItsChangeIsAnnounced)
+{
+    // What Home reads at each announcement it follows: the checkpoint it would offer.
+    for (const double played : {3.0, 12.0}) {
+        SCOPED_TRACE(played);
+        ASSERT_EQ(start(breathingPractice()), std::nullopt);
+        play(played);
+        player->saveCheckpoint(true);
+        ASSERT_TRUE(QFileInfo::exists(checkpointPath()));
+
+        std::vector<bool> offered;
+        const auto look = [&] { offered.push_back(player->recoverableCheckpoint().has_value()); };
+        QObject guard;
+        QObject::connect(player.get(), &PlayerModel::practiceChanged, &guard, look);
+        QObject::connect(player.get(), &PlayerModel::checkpointChanged, &guard, look);
+        QObject::connect(model.get(), &AppModel::recordsChanged, &guard, look);
+        player->finish(false);
+
+        ASSERT_FALSE(offered.empty());
+        EXPECT_FALSE(offered.back());
+        EXPECT_FALSE(player->recoverableCheckpoint());
+        EXPECT_FALSE(QFileInfo::exists(checkpointPath()));
+    }
+}
+
 TEST_F(PlayerFixture, AFailedCompletionWriteKeepsTheCheckpoint)
 {
     ASSERT_EQ(start(breathingPractice()), std::nullopt);
