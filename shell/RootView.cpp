@@ -432,7 +432,8 @@ void RootView::openLink(const QString& link)
 QCoro::Task<void> RootView::startLinked(QPointer<RootView> view, PlayerModel* player, Practice practice)
 {
     co_await player->start(std::move(practice));
-    if (view) {
+    // The session may have ended while its recording loaded: an empty player is nothing to show.
+    if (view && player->practice()) {
         view->showPlayer();
     }
 }

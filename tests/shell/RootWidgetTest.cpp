@@ -27,8 +27,21 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QCoro/QCoroTimer>
+#include <chrono>
+
 namespace veska::test {
 namespace {
+
+// A recording that takes a moment to arrive.
+QCoro::Task<QString> slowRecording(QString path)
+{
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(std::chrono::milliseconds(300));
+    co_await wait;
+    co_return path;
+}
 
 struct RootFixture : ShellFixture {
     std::unique_ptr<RootView> root;
@@ -175,6 +188,29 @@ TEST_F(RootFixture, LinksOpenOnlyTheAllowListedPractices)
     ASSERT_TRUE(player->practice().has_value());
     EXPECT_EQ(player->practice()->id, QStringLiteral("quiet-rest"));
     EXPECT_TRUE(root->isPlayerShown());
+}
+
+TEST_F(RootFixture, ALinkedStartThatEndedWhileItsRecordingLoadedShowsNoPlayer)
+{
+    PlayerEnvironment env = fakePlayerEnvironment(&uptime);
+    env.fetchMedia = [this](QString id) { return slowRecording(dir.path() + QStringLiteral("/") + id); };
+    player = std::make_unique<PlayerModel>(*model, std::move(env));
+    PracticeList practices = model->practices();
+    for (Practice& p : practices) {
+        if (p.id == QStringLiteral("quiet-rest")) {
+            p.audioAsset = QStringLiteral("0123456789abcdef0123456789abcdef");
+        }
+    }
+    model->setPractices(practices);
+    show();
+
+    root->openLink(QStringLiteral("veska://practice/quiet-rest"));
+    settle(50);
+    ASSERT_TRUE(player->practice().has_value());
+    player->finish(false); // the mini player's stop while the recording is on its way
+    settle(600);
+    EXPECT_FALSE(player->practice().has_value());
+    EXPECT_FALSE(root->isPlayerShown());
 }
 
 TEST_F(RootFixture, LinkWithALoadedPracticeOnlyShowsThePlayer)
