@@ -101,6 +101,7 @@ void SynthRenderer::setFrame(std::uint64_t frame)
     m_swellCoarse = std::uint32_t(r / swellFine);
     m_swellFine = std::uint32_t(r % swellFine);
     wholeSwellSecondChanged();
+    publish();
 }
 
 void SynthRenderer::wholeSwellSecondChanged()
@@ -191,7 +192,15 @@ int SynthRenderer::render(std::uint32_t frames, float* const* buffers, int buffe
             advance();
         }
     }
+    publish();
     return 0;
+}
+
+void SynthRenderer::publish() noexcept
+{
+    m_shownFrame.store(m_frame, std::memory_order_relaxed);
+    m_shownSeed.store(m_seed, std::memory_order_relaxed);
+    m_shownSmooth.store(m_smooth, std::memory_order_relaxed);
 }
 
 class SynthEngine::Source final : public AudioSource {

@@ -38,10 +38,11 @@ public:
     /// Always returns 0. Silence while paused; then time stands still but the noise runs on.
     int render(std::uint32_t frames, float* const* buffers, int bufferCount) noexcept;
 
-    /// Frames rendered while not paused (time in seconds = frame / 44,100).
-    double frame() const { return double(m_frame); }
-    std::uint64_t seed() const { return m_seed; }
-    double smooth() const { return m_smooth; }
+    /// Frames rendered while not paused (time in seconds = frame / 44,100), as of the last whole
+    /// buffer. Safe from any thread while the audio thread renders, like seed() and smooth().
+    double frame() const { return double(m_shownFrame.load(std::memory_order_relaxed)); }
+    std::uint64_t seed() const { return m_shownSeed.load(std::memory_order_relaxed); }
+    double smooth() const { return m_shownSmooth.load(std::memory_order_relaxed); }
 
     /// Moves time to `frame` (tests and benchmarks: a renderer that has run for long). Never while a
     /// callback may run.
@@ -56,12 +57,21 @@ private:
     };
     void advance();
     void wholeSwellSecondChanged();
+    void publish() noexcept;
 
     // The one hand-over between the main thread and the audio thread. `update` publishes a whole
     // Settings, `render` takes the latest whole one at the start of each callback and uses it for the
     // entire buffer, so a buffer never mixes old and new settings. Neither side waits: render takes no
     // lock, allocates nothing, does no I/O and logs nothing.
     TripleBuffer<Settings> m_settings;
+
+    // What frame(), seed() and smooth() show other threads: stored by render() after each buffer.
+    // The working values below stay the audio thread's own, so the sample loop never touches an atomic.
+    std::atomic<std::uint64_t> m_shownFrame{0};
+    std::atomic<std::uint64_t> m_shownSeed{0x12345678};
+    std::atomic<double> m_shownSmooth{0};
+    static_assert(std::atomic<double>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
+                  "the audio callback must never take a lock");
 
     // Audio thread only.
     std::uint64_t m_frame = 0;

@@ -350,5 +350,35 @@ TEST(SynthRenderer, SettingsHandedOverWhileRenderingStayWhole)
     writer.join();
 }
 
+TEST(SynthRenderer, TimeNoiseAndSmoothingReadSafelyWhileTheAudioThreadRenders)
+{
+    SynthRenderer reference;
+    reference.update(only(1), false, 1.0f, 1.0f);
+    (void)render(reference, 400 * 256, 256);
+
+    SynthRenderer live;
+    live.update(only(1), false, 1.0f, 1.0f);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        (void)render(live, 400 * 256, 256);
+        done = true;
+    });
+    // Each value read is the one after some whole buffer: time only moves on, by whole buffers.
+    double last = 0;
+    bool steady = true;
+    while (!done) {
+        const double frame = live.frame();
+        (void)live.smooth();
+        (void)live.seed();
+        steady = steady && frame >= last && std::fmod(frame, 256) == 0;
+        last = frame;
+    }
+    audio.join();
+    EXPECT_TRUE(steady);
+    EXPECT_EQ(live.frame(), reference.frame());
+    EXPECT_EQ(live.seed(), reference.seed());
+    EXPECT_EQ(live.smooth(), reference.smooth());
+}
+
 } // namespace
 } // namespace veska
