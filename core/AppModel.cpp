@@ -474,7 +474,9 @@ void AppModel::resolve(const Conflict& conflict, bool keepLocal)
 QString AppModel::mediaURL(const QString& id) const
 {
     // The id becomes part of a path: nothing but 32 lower-case hexadecimal digits gets that far.
-    static const QRegularExpression valid(QStringLiteral("^[a-f0-9]{32}$"));
+    // anchoredPattern: a "$" would also let "<32 digits>\n" through.
+    static const QRegularExpression valid(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{32}")));
     if (!valid.match(id).hasMatch()) {
         throw VeskaError("Invalid media ID.");
     }

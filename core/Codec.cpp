@@ -28,10 +28,11 @@ namespace {
 std::optional<QDateTime> parseInternetDate(const QString& text, bool fractional)
 {
     // Qt's own ISO reader is too lenient (a text without a zone would be taken as local time).
-    static const QRegularExpression whole(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-]\\d{2}:\\d{2})$"));
-    static const QRegularExpression withFraction(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})\\.(\\d+)(Z|[+-]\\d{2}:\\d{2})$"));
+    // anchoredPattern: a "$" would also match before a final line feed.
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-]\\d{2}:\\d{2})")));
+    static const QRegularExpression withFraction(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})\\.(\\d+)(Z|[+-]\\d{2}:\\d{2})")));
     const auto m = (fractional ? withFraction : whole).match(text);
     if (!m.hasMatch()) {
         return std::nullopt;
@@ -73,7 +74,8 @@ std::optional<QDateTime> parseDate(const QString& text)
     if (auto d = parseInternetDate(text, true)) {
         return d;
     }
-    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression day(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}")));
     const QString head = text.left(10);
     if (!day.match(head).hasMatch()) {
         return std::nullopt;

@@ -112,9 +112,12 @@ TEST(Codec, ParseDateTriesThreeFormsInOrder)
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14"))->toUTC(),
               QDateTime(QDate(2025, 3, 14), QTime(4, 0), Qt::UTC));
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14 08:00")), midnight);
-    // A time without a zone is no instant; its first ten characters still name the day.
+    // A time without a zone is no instant; its first ten characters still name the day. So is one
+    // followed by a line feed.
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09")), midnight);
-    for (const char* absent : {"", "14/03/2025", "2025-02-30", "yesterday"}) {
+    EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09Z\n")), midnight);
+    EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09.250Z\n")), midnight);
+    for (const char* absent : {"", "14/03/2025", "2025-02-30", "yesterday", "2025-03-1\n", "\n2025-03-14"}) {
         SCOPED_TRACE(absent);
         EXPECT_FALSE(Codec::parseDate(QString::fromUtf8(absent)).has_value());
     }

@@ -433,7 +433,8 @@ TEST_F(ServerOperations, MediaIdsOtherThanThirtyTwoLowerCaseHexDigitsAreRefused)
     const QString ids[] = {QStringLiteral("0123456789ABCDEF0123456789abcdef"),
                            QStringLiteral("0123456789abcdef0123456789abcde"),
                            QStringLiteral("0123456789abcdef0123456789abcdef0"),
-                           QStringLiteral("../../../../../../../../etc/pass")};
+                           QStringLiteral("../../../../../../../../etc/pass"),
+                           QStringLiteral("0123456789abcdef0123456789abcdef\n")};
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         std::optional<QString> sentence;
