@@ -68,9 +68,12 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     m_root = m_environment.storageRoot;
     const bool folderExisted = QFileInfo(m_root).isDir();
 
-    // Step 3: the record store makes the folders; without them the application cannot run.
+    // Step 3: the record store makes the folders; without them the application cannot run. They are
+    // the person's alone: made 0700, and an older folder of ours that others could read is closed.
     const QString recordsFolder = m_root + QStringLiteral("/records");
-    if (!QDir().mkpath(recordsFolder)) {
+    FileWriter::keepFolderPrivate(m_root);
+    FileWriter::keepFolderPrivate(recordsFolder);
+    if (!FileWriter::makeFolder(recordsFolder)) {
         throw StorageUnavailable("Unable to open application storage: The folder " +
                                  recordsFolder.toStdString() + " could not be created.");
     }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace veska {
 
 namespace {
@@ -133,6 +135,21 @@ bool FileWriter::makeFolder(const QString& path)
         }
     }
     return QFileInfo(absolute).isDir();
+}
+
+bool FileWriter::keepFolderPrivate(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir() || info.ownerId() != uint(::geteuid())) {
+        return true;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(info.permissions() & others)) {
+        return true;
+    }
+    return QFile::setPermissions(path, ownerFolder);
 }
 
 } // namespace veska

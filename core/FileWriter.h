@@ -31,6 +31,10 @@ public:
     /// one could not be made.
     static bool makeFolder(const QString& path);
 
+    /// Makes an existing folder of ours owner-only (0700) when others may enter or read it; a folder
+    /// of another user is left alone. False when the mode could not be changed.
+    static bool keepFolderPrivate(const QString& path);
+
     /// A file written in pieces (a download): open(), append() each piece, then commit(); destroying
     /// it before commit() removes the temporary file and leaves the target untouched.
     FileWriter(const QString& path, QString failure);

@@ -79,7 +79,7 @@ RecordStore::RecordStore(const QString& root, SecretStore& secrets) : m_root(roo
 
 void RecordStore::makeFolder() const
 {
-    if (!QDir().mkpath(m_root)) {
+    if (!FileWriter::makeFolder(m_root)) {
         throw VeskaError("The records folder could not be created.");
     }
 }

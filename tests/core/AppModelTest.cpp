@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
+#include "core/SessionCheckpoint.h"
 #include "tests/support/MemorySecretStore.h"
 
 #include "support/TestSupport.h"
@@ -103,6 +104,47 @@ TEST_F(ModelFixture, ExistingFolderWithoutPreferencesKeepsDefaultsAndWritesNothi
     EXPECT_EQ(model.preferences().server, QString());
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/preferences.json")));
     EXPECT_EQ(model.scope(), scopeOf(QString(), QStringLiteral("guest")));
+}
+
+TEST_F(ModelFixture, TheStorageFolderAndEveryFileInItAreTheOwnersAlone)
+{
+    const auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto fileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Qt also reports the owner's rights as the "user" ones when the test runs as the owner.
+    const auto mode = [](const QString& path) {
+        return QFileInfo(path).permissions() &
+               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    {
+        AppModel model(environment(server));
+        model.save(RecordKind::favorite, {}, QStringLiteral("f1"));
+        SessionCheckpoint checkpoint;
+        checkpoint.scope = model.scope();
+        writeCheckpoint(root(), checkpoint);
+    }
+    EXPECT_EQ(mode(root()), folderMode);
+    EXPECT_EQ(mode(root() + QStringLiteral("/records")), folderMode);
+    QDirIterator files(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(mode(path), fileMode);
+        ++count;
+    }
+    EXPECT_EQ(count, 3); // preferences, records, checkpoint
+
+    // A folder of ours left readable by others is closed at the next start; its files stay as they are.
+    const auto open = folderMode | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(root(), open));
+    ASSERT_TRUE(QFile::setPermissions(root() + QStringLiteral("/records"), open));
+    const auto before = snapshot();
+    AppModel again(environment(server));
+    EXPECT_FALSE(again.fatal());
+    EXPECT_EQ(mode(root()), folderMode);
+    EXPECT_EQ(mode(root() + QStringLiteral("/records")), folderMode);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(ModelFixture, AccountWithoutTokenCountsAsSignedOut)
