@@ -114,6 +114,37 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     restyle();
 }
 
+void CanvasPage::setTitle(const QString& title)
+{
+    m_title = title;
+    if (!m_titleLabel) {
+        m_titleLabel = new QLabel;
+        m_titleLabel->setObjectName(QStringLiteral("pageTitleLabel"));
+        m_titleLabel->setTextFormat(Qt::PlainText);
+        m_titleLabel->setWordWrap(true);
+        m_header->layout()->addWidget(m_titleLabel);
+        restyle();
+    }
+    m_titleLabel->setText(title);
+    m_titleLabel->setVisible(!title.isEmpty());
+    m_header->setVisible(!m_title.isEmpty() || !m_subtitle.isEmpty());
+    setPageName(m_subtitle.isEmpty() ? m_title : m_subtitle);
+}
+
+void CanvasPage::setSubtitle(const QString& subtitle)
+{
+    m_subtitle = subtitle;
+    if (!m_eyebrow) {
+        m_eyebrow = new Eyebrow(m_model, subtitle);
+        m_eyebrow->setObjectName(QStringLiteral("pageEyebrow"));
+        static_cast<QVBoxLayout*>(m_header->layout())->insertWidget(0, m_eyebrow);
+    }
+    m_eyebrow->setEyebrowText(subtitle);
+    m_eyebrow->setVisible(!subtitle.isEmpty());
+    m_header->setVisible(!m_title.isEmpty() || !m_subtitle.isEmpty());
+    setPageName(m_subtitle.isEmpty() ? m_title : m_subtitle);
+}
+
 void CanvasPage::setPageName(const QString& name)
 {
     setAccessibleName(name);

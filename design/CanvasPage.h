@@ -37,6 +37,9 @@ public:
 
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
+    /// Changes the heading of a page whose subject can change while it is shown.
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
     /// The column that holds everything (for layout checks).
     QWidget* column() const { return m_column; }
 

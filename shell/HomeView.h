@@ -63,7 +63,7 @@ public:
     CardGrid* againGrid() const { return m_againGrid; }
     QAbstractButton* allLink() const { return m_all; }
     CardGrid* quickPickGrid() const { return m_quickPicks; }
-    /// "Routines", "Journal", "Learn".
+    /// "Routines" (opens the routines page), "Journal", "Learn".
     const std::vector<QAbstractButton*>& linkTiles() const { return m_links; }
     IconChip* disclaimer() const { return m_disclaimer; }
 

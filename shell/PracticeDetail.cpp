@@ -19,6 +19,7 @@
 #include "records/GroupPicker.h"
 #include "session/PlayerModel.h"
 #include "shell/Artwork.h"
+#include "shell/GroupPages.h"
 #include "shell/StepTimeline.h"
 #include "shell/logic/DetailLogic.h"
 
@@ -35,12 +36,6 @@ namespace {
 PracticeDetail::PlayerScreenFactory& playerScreenFactory()
 {
     static PracticeDetail::PlayerScreenFactory factory;
-    return factory;
-}
-
-PracticeDetail::GroupsPageFactory& groupsPageFactory()
-{
-    static PracticeDetail::GroupsPageFactory factory;
     return factory;
 }
 
@@ -146,11 +141,6 @@ QString prominentStyle(const Palette& p)
 void PracticeDetail::setPlayerScreenFactory(PlayerScreenFactory factory)
 {
     playerScreenFactory() = std::move(factory);
-}
-
-void PracticeDetail::setGroupsPageFactory(GroupsPageFactory factory)
-{
-    groupsPageFactory() = std::move(factory);
 }
 
 PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Practice& practice,
@@ -314,11 +304,9 @@ void PracticeDetail::openGroupPicker(const QString& kind)
         return;
     }
     auto* picker = new GroupPicker(m_model, m_practice, kind);
-    connect(picker, &GroupPicker::createRequested, picker, [picker](const QString& groupKind) {
-        const auto& factory = groupsPageFactory();
-        Navigator* stack = Navigator::of(picker);
-        if (factory && stack) {
-            stack->push(factory(groupKind));
+    connect(picker, &GroupPicker::createRequested, picker, [this, picker](const QString& groupKind) {
+        if (Navigator* stack = Navigator::of(picker)) {
+            stack->push(GroupPages::groupsView(m_model, m_player, groupKind));
         }
     });
     navigator->push(picker);

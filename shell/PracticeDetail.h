@@ -47,10 +47,6 @@ public:
     /// the sheet shows the practice's title only.
     using PlayerScreenFactory = std::function<QWidget*(AppModel& model, PlayerModel& player)>;
     static void setPlayerScreenFactory(PlayerScreenFactory factory);
-    /// What the group picker's "Create a routine"/"Create a collection" link opens (the routines and
-    /// collections page of that kind), pushed on the same `Navigator`. Unset: the link does nothing.
-    using GroupsPageFactory = std::function<QWidget*(const QString& kind)>;
-    static void setGroupsPageFactory(GroupsPageFactory factory);
 
     /// The Start action.
     void start();

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/FileSaver.h"
+#include "core/RecordKinds.h"
 #include "design/BrandTitle.h"
 #include "design/DesignTheme.h"
 #include "design/Fonts.h"
@@ -15,6 +16,7 @@
 #include "records/TrendsView.h"
 #include "session/PlayerModel.h"
 #include "shell/ExploreView.h"
+#include "shell/GroupPages.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
@@ -355,12 +357,13 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
         return new HomeView(model, player);
     case Navigation::PageKind::Explore:
         return new ExploreView(model, player);
+    case Navigation::PageKind::Routines:
+        return GroupPages::groupsView(model, player, RecordKind::routine);
     case Navigation::PageKind::Journal:
         return new JournalView(model, fileSaver().get(),
                                [&model, &player] { return settingsPage(model, player); });
     case Navigation::PageKind::Trends:
         return new TrendsView(model, fileSaver().get());
-    case Navigation::PageKind::Routines:
     case Navigation::PageKind::Saved:
     case Navigation::PageKind::Learn:
     case Navigation::PageKind::Offline:

@@ -9,6 +9,7 @@
 #include "design/Navigator.h"
 #include "design/NightSkyCard.h"
 #include "design/SectionTitle.h"
+#include "records/GroupsView.h"
 #include "records/JournalView.h"
 #include "shell/CardGrid.h"
 #include "shell/CompanionCard.h"
@@ -265,6 +266,13 @@ TEST_F(HomeFixture, LinksOpenTheirPagesOnTheSameStack)
     explore = qobject_cast<ExploreView*>(navigator->topPage());
     ASSERT_NE(explore, nullptr);
     EXPECT_EQ(explore->filter().minutes, 0);
+    navigator->pop();
+    settle();
+
+    QTest::mouseClick(home->linkTiles()[0], Qt::LeftButton);
+    auto* routines = qobject_cast<GroupsView*>(navigator->topPage());
+    ASSERT_NE(routines, nullptr);
+    EXPECT_EQ(routines->kind(), QStringLiteral("routine"));
     navigator->pop();
     settle();
 

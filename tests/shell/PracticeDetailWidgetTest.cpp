@@ -10,11 +10,13 @@
 #include "design/logic/Palette.h"
 #include "platform/UrlOpener.h"
 #include "records/GroupPicker.h"
+#include "records/GroupsView.h"
 #include "shell/Artwork.h"
 #include "shell/PracticeDetail.h"
 #include "shell/StepTimeline.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
@@ -230,6 +232,27 @@ TEST_F(DetailFixture, RoutineAndCollectionOpenTheGroupPickerOfTheirKind)
     picker = qobject_cast<GroupPicker*>(navigator->topPage());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->kind(), QStringLiteral("collection"));
+}
+
+TEST_F(DetailFixture, ThePickersCreateLinkOpensTheGroupsPageOfItsKind)
+{
+    PracticeDetail* page = open(samplePractice());
+    page->routineTile()->click();
+    auto* picker = qobject_cast<GroupPicker*>(navigator->topPage());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->createLink()->text(), QStringLiteral("Create a routine"));
+    picker->createLink()->click();
+    auto* routines = qobject_cast<GroupsView*>(navigator->topPage());
+    ASSERT_NE(routines, nullptr);
+    EXPECT_EQ(routines->kind(), QStringLiteral("routine"));
+
+    // A routine made there is offered by the picker on the way back.
+    routines->nameField()->setText(QStringLiteral("Lunch"));
+    routines->newButton()->click();
+    navigator->pop();
+    settle();
+    ASSERT_EQ(picker->groupButtons().size(), 1u);
+    EXPECT_EQ(picker->groupButtons()[0]->accessibleName(), QStringLiteral("Lunch"));
 }
 
 TEST_F(DetailFixture, AnInvalidImageIdKeepsTheDrawnArtAndSaysWhy)

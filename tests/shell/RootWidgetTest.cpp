@@ -8,6 +8,7 @@
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
+#include "records/GroupsView.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
 #include "shell/HomeView.h"
@@ -160,6 +161,18 @@ TEST_F(RootFixture, TheSidebarOpensTheJournalAndTheTrends)
     ASSERT_NE(trends, nullptr);
     EXPECT_EQ(trends->days(), 30);
     EXPECT_EQ(trends->title(), QStringLiteral("Patterns, at your pace."));
+}
+
+TEST_F(RootFixture, TheRoutinesRowOpensTheRoutinesPage)
+{
+    show();
+    root->select(QStringLiteral("Explore"));
+    root->sidebar()->setCurrentRow(2);
+    EXPECT_EQ(root->selection(), QStringLiteral("Routines"));
+    auto* routines = qobject_cast<GroupsView*>(root->detail()->rootPage());
+    ASSERT_NE(routines, nullptr);
+    EXPECT_EQ(routines->kind(), QStringLiteral("routine"));
+    EXPECT_EQ(routines->title(), QStringLiteral("Small rituals. Your way."));
 }
 
 TEST_F(RootFixture, LinksOpenOnlyTheAllowListedPractices)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "records/GroupsView.h"
+
+#include <QString>
+
+namespace veska {
+
+class AppModel;
+class PlayerModel;
+
+/// The routines and collections pages as the shell shows them: linked to the shell's own practice
+/// page and catalog browser.
+namespace GroupPages {
+
+/// A practice's page and the catalog browser on "All" and any length, built fresh on each use.
+GroupLinks links(AppModel& model, PlayerModel& player);
+/// The page of `kind` ("routine" or "collection").
+GroupsView* groupsView(AppModel& model, PlayerModel& player, const QString& kind);
+
+} // namespace GroupPages
+
+} // namespace veska
