@@ -81,6 +81,19 @@ TrendsView::TrendsView(AppModel& model, FileSaver* saver, QWidget* parent)
         QStringLiteral("Orlenby private report.txt"), useful);
     connect(m_share, &ShareButton::failed, this,
             [this](const QString& sentence) { m_model.setMessage(sentence); });
+    // A link in the accent colour, underlined while it has the keyboard focus.
+    auto restyleShare = [this] {
+        const QColor accent = DesignTheme::palette(m_model).accentColor;
+        m_share->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; border: none; border-bottom: 2px solid"
+                           " transparent; background: transparent; padding: 2px 0;"
+                           " font-weight: 600; }"
+                           "QToolButton:focus { border-bottom: 2px solid %1; }"
+                           "QToolButton::menu-indicator { image: none; width: 0; }")
+                .arg(accent.name()));
+    };
+    restyleShare();
+    connect(&model, &AppModel::preferencesChanged, m_share, restyleShare);
     useful->addContent(m_share);
     addContent(useful);
 

@@ -247,6 +247,15 @@ TEST_F(JournalFixture, TenThousandEntriesBuildOnlyTheCardsInView)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     settle();
     EXPECT_GT(view->entryList()->builtCount(), before);
+    // So does the keyboard: tabbing onto the last card's buttons scrolls it into view.
+    const std::size_t built = view->entryList()->builtCount();
+    QWidget* last = view->entryList()->row(built - 1);
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    last->findChild<QAbstractButton*>(QStringLiteral("editButton"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : last, Qt::Key_Tab);
+    settle();
+    EXPECT_GT(view->entryList()->builtCount(), built);
 }
 
 TEST_F(JournalFixture, ScreenshotsOfTheJournal)
