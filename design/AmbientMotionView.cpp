@@ -158,12 +158,16 @@ void AmbientMotionView::showEvent(QShowEvent* event)
     if (!m_started.isValid()) {
         m_started.start();
     }
+    m_onScreen = true;
     QWidget::showEvent(event);
     updateSchedule();
 }
 
 void AmbientMotionView::hideEvent(QHideEvent* event)
 {
+    // A minimised window sends its widgets a spontaneous hide and leaves them "visible", so the event
+    // itself says whether the view is on screen.
+    m_onScreen = false;
     QWidget::hideEvent(event);
     updateSchedule();
 }
@@ -172,7 +176,7 @@ void AmbientMotionView::updateSchedule()
 {
     // With reduced motion and no dimming every frame is the same (empty) picture.
     const bool changes = !(m_reduce && m_dimMinutes <= 0);
-    if (isVisible() && changes) {
+    if (m_onScreen && isVisible() && changes) {
         if (!m_timer.isActive()) {
             m_timer.start();
         }

@@ -19,8 +19,8 @@ namespace veska {
 ///
 /// Time runs on a monotonic clock from the moment the view is first shown, so a change of the wall
 /// clock never jumps the veil; changing the inputs keeps that start, and a view made anew (a sheet
-/// opened again) starts from zero. The frame timer runs only while the view is on screen, and not at
-/// all while reduced motion leaves no dimming to show.
+/// opened again) starts from zero. The frame timer runs only while the view is on screen (not while it
+/// or its window is hidden or minimised), and not at all while reduced motion leaves no dimming to show.
 class AmbientMotionView : public QWidget {
     Q_OBJECT
 
@@ -64,6 +64,7 @@ private:
     bool m_rain;
     int m_dimMinutes;
     bool m_reduce;
+    bool m_onScreen = false;
     std::optional<double> m_fixedTime;
     QElapsedTimer m_started;
     QTimer m_timer;

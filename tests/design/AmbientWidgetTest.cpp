@@ -245,6 +245,10 @@ TEST(AmbientMotionView, ItsTimerRunsOnlyWhileShownAndWhileThePictureCanChange)
     EXPECT_FALSE(view->ticking());
     host.show();
     EXPECT_TRUE(view->ticking());
+    host.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(view->ticking());
+    host.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(view->ticking());
 
     view->setReduce(true);
     EXPECT_FALSE(view->ticking());
