@@ -43,10 +43,10 @@ QAccessibleInterface* bubble(MixerArea* area, int i)
     return group ? group->child(i) : nullptr;
 }
 
-/// Where the screenshots for people go: the build folder, never the source tree.
+/// Where the screenshots for people go: beside the test program in the build folder, wherever it runs.
 QString screenshotPath(const QString& name)
 {
-    const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

@@ -257,7 +257,7 @@ TEST_F(BodyMapFixture, TheJawPickedCardIsDrawnForPeople)
         QApplication::processEvents();
         card->setFocus();
         const QImage image = test::render(host, QSize(472, host.heightForWidth(472)));
-        const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
         image.save(dir + QStringLiteral("/body-map-jaw-%1.png").arg(QString::fromUtf8(name).toLower()));
 
