@@ -221,6 +221,8 @@ void GroupDetail::refresh()
     setTitle(group ? GroupLogic::name(group->payload, defaultName) : GroupLogic::unavailable);
     setSubtitle(group && group->kind == RecordKind::routine ? QStringLiteral("Routine")
                                                             : QStringLiteral("Collection"));
+    // A screen reader names the page after the group rather than after its kind.
+    setPageName(title());
     m_nameRow->setVisible(group != nullptr);
     if (!group) {
         return;

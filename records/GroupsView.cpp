@@ -129,6 +129,7 @@ GroupsView::GroupsView(AppModel& model, PlayerModel& player, const QString& kind
       m_model(model), m_player(player), m_kind(kind), m_links(std::move(links))
 {
     setObjectName(isRoutine() ? QStringLiteral("routinesPage") : QStringLiteral("collectionsPage"));
+    setPageName(isRoutine() ? QStringLiteral("Routines") : QStringLiteral("Collections"));
 
     // 1. The link to the other kind's page.
     auto* strip = new ChipStrip(this);
@@ -293,6 +294,7 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
             new RoundIcon(m_model, QStringLiteral("play"), QStringLiteral("Play routine"), 44, true, line);
         row.play->setObjectName(QStringLiteral("playRoutineButton"));
         RecordsLook::dimWhenDisabled(row.play, !m_player.practice().has_value(), 0.35);
+        row.play->setAccessibleDescription(name);
         RecordsLook::setFocusKey(row.play, group.id + QStringLiteral("/play"));
         connect(row.play, &QAbstractButton::clicked, this, [this, group] { play(group); });
         layout->addWidget(row.play);
@@ -300,12 +302,14 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
     row.duplicate =
         new RoundIcon(m_model, QStringLiteral("repeat"), QStringLiteral("Duplicate"), 38, false, line);
     row.duplicate->setObjectName(QStringLiteral("duplicateButton"));
+    row.duplicate->setAccessibleDescription(name);
     RecordsLook::setFocusKey(row.duplicate, group.id + QStringLiteral("/duplicate"));
     connect(row.duplicate, &QAbstractButton::clicked, this,
             [this, group] { m_model.attempt([&] { duplicate(group); }); });
     layout->addWidget(row.duplicate);
     row.remove = new RoundIcon(m_model, QStringLiteral("trash"), QStringLiteral("Delete"), 38, false, line);
     row.remove->setObjectName(QStringLiteral("deleteButton"));
+    row.remove->setAccessibleDescription(name);
     RecordsLook::setFocusKey(row.remove, group.id + QStringLiteral("/delete"));
     connect(row.remove, &QAbstractButton::clicked, this, [this, group] { askDelete(group); });
     layout->addWidget(row.remove);

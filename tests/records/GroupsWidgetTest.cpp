@@ -1,6 +1,7 @@
 #include "shell/ShellWidgetFixture.h"
 
 #include "core/RecordKinds.h"
+#include "core/RecordStore.h"
 #include "design/ChipToggle.h"
 #include "design/DesignTheme.h"
 #include "design/EmptyState.h"
@@ -456,6 +457,31 @@ TEST_F(GroupsFixture, DetailOfADeletedOrCollectionGroupShowsOnlyWhatApplies)
     EXPECT_EQ(routine->addTile(), nullptr);
     EXPECT_FALSE(routine->nameField()->isVisible());
     EXPECT_TRUE(find("r1")->deleted);
+}
+
+TEST_F(GroupsFixture, DetailRefusesToSaveOverAStoredNameTheStoreWouldRefuse)
+{
+    // A synchronised record may hold what this device would never save.
+    model->store().upsert(
+        model->scope(), RecordKind::routine,
+        Payload{{PayloadKey::name, JSONValue(QString::fromUtf8("€").repeated(90))},
+                {PayloadKey::sessionIds,
+                 JSONValue(JSONArray{JSONValue("desk-reset"), JSONValue(nullptr), JSONValue("desk-reset")})}},
+        "r1", false);
+    model->reloadRecords();
+    GroupDetail* page = openDetail("r1");
+    ASSERT_EQ(page->rows().size(), 3u);
+    EXPECT_NE(page->rows()[0].practiceLink, nullptr);
+    EXPECT_NE(page->rows()[1].unavailableChip, nullptr);
+    EXPECT_NE(page->rows()[2].practiceLink, nullptr);
+
+    const Payload before = payloadOf("r1");
+    QTest::mouseClick(page->rows()[0].later, Qt::LeftButton);
+    EXPECT_EQ(model->message(), QStringLiteral("Enter a short name (up to 240 UTF-8 bytes)."));
+    model->setMessage(QString());
+    page->askChip()->click();
+    EXPECT_EQ(model->message(), QStringLiteral("Enter a short name (up to 240 UTF-8 bytes)."));
+    EXPECT_EQ(payloadOf("r1"), before);
 }
 
 // ---- Step editor -----------------------------------------------------------------------------------
