@@ -16,12 +16,14 @@
 #include "shell/HomeView.h"
 #include "shell/PracticeCard.h"
 #include "shell/PracticeDetail.h"
+#include "shell/RootView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -275,6 +277,47 @@ TEST_F(KeyboardFixture, BuildingAPageOpensNoWindowOfItsOwn)
     auto detail = std::make_unique<PracticeDetail>(*model, *player, practice(QStringLiteral("desk-reset")));
     qApp->removeEventFilter(&spy);
     EXPECT_EQ(spy.shown, QStringList());
+}
+
+TEST_F(KeyboardFixture, TheSidebarKeepsOneRowAndThePageFollowsItHoweverItChanges)
+{
+    RootView root(*model, *player);
+    root.resize(1000, 700);
+    root.show();
+    settle();
+    QListWidget* list = root.sidebar();
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Pages"));
+    const auto selectedRows = [list] {
+        QList<int> rows;
+        for (const QListWidgetItem* item : list->selectedItems()) {
+            rows << list->row(item);
+        }
+        return rows;
+    };
+
+    // A screen reader's toggle or selection: the list is cleared, then the row is added to it.
+    list->clearSelection();
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(root.selection(), QStringLiteral("Explore"));
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_NE(qobject_cast<ExploreView*>(root.detail()->rootPage()), nullptr);
+
+    // A row added while another stays selected wins, and the other lets go.
+    list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(root.selection(), QStringLiteral("Journal"));
+    EXPECT_EQ(selectedRows(), QList<int>{3});
+
+    // The keyboard moves the current row, and the focus stays in the list.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(root.selection(), QStringLiteral("Saved"));
+    EXPECT_EQ(selectedRows(), QList<int>{4});
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    // A page chosen in code shows in the list alone.
+    root.select(QStringLiteral("Today"));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(list->currentRow(), 0);
 }
 
 } // namespace
