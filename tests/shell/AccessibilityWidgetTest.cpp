@@ -320,5 +320,20 @@ TEST_F(KeyboardFixture, TheSidebarKeepsOneRowAndThePageFollowsItHoweverItChanges
     EXPECT_EQ(list->currentRow(), 0);
 }
 
+TEST_F(KeyboardFixture, TheSearchBoxShowsWhenItHasTheFocus)
+{
+    ExploreView& explore = show(new ExploreView(*model, *player));
+    QWidget* box = explore.searchField()->parentWidget();
+    explore.goalTiles().front()->setFocus(Qt::TabFocusReason);
+    settle();
+    const QImage unfocused = box->grab().toImage();
+    explore.searchField()->setFocus(Qt::TabFocusReason);
+    settle();
+    const QImage focused = box->grab().toImage();
+    // The accent ring runs along the box's edge, away from the text and the caret.
+    const QPoint edge(box->width() / 2, 1);
+    EXPECT_NE(focused.pixelColor(edge), unfocused.pixelColor(edge));
+}
+
 } // namespace
 } // namespace veska::test
