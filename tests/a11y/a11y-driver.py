@@ -281,11 +281,13 @@ class Session:
             if not acts:
                 raise Failure(f"the sidebar row {name!r} offers no action")
             do_action(row, acts[0])
-        wait_for(f"{name!r} to be the only selected row", lambda: self.selected_rows() == [name])
+        # Short waits: a page that opens at all opens at once, and a run with every row failing must
+        # still end well inside the test's time.
+        wait_for(f"{name!r} to be the only selected row", lambda: self.selected_rows() == [name], 2)
         row = self.sidebar.getChildAtIndex(index)
         if not row.getState().contains(pyatspi.STATE_SELECTED):
             raise Failure(f"the sidebar row {name!r} is not in the selected state")
-        wait_for(f"the page {name!r} to open", lambda: self.page_signature() != before)
+        wait_for(f"the page {name!r} to open", lambda: self.page_signature() != before, 2)
         log(f"opened {name!r} through the sidebar's {how}")
 
     def card_hearts(self):
