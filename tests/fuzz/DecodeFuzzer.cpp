@@ -1,0 +1,61 @@
+// libFuzzer target: every decoder of the application on the same bytes. A decoder may refuse with a
+// sentence (VeskaError); anything else escaping, a crash, or a sanitizer report is a finding. A JSON
+// value that decodes must encode, and reading that back must give the same bytes.
+#include "core/Catalog.h"
+#include "core/Codec.h"
+#include "core/Learning.h"
+#include "core/LocalRecord.h"
+#include "core/Preferences.h"
+#include "core/SessionCheckpoint.h"
+#include "core/VeskaError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace veska;
+
+namespace {
+
+template <class T> void tryDecode(const QByteArray& bytes)
+{
+    try {
+        (void)Codec::decode<T>(bytes);
+    } catch (const VeskaError&) {
+    }
+}
+
+void roundTrip(const QByteArray& bytes)
+{
+    JSONValue value;
+    try {
+        value = Codec::decode<JSONValue>(bytes);
+    } catch (const VeskaError&) {
+        return;
+    }
+    // Not caught: a decoded value that cannot be written back is a finding.
+    const QByteArray once = Codec::encode(value);
+    const QByteArray twice = Codec::encode(Codec::decode<JSONValue>(once));
+    if (once != twice) {
+        std::fprintf(stderr, "round trip differs:\n%s\n%s\n", once.constData(), twice.constData());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    roundTrip(bytes);
+    tryDecode<Catalog>(bytes);
+    tryDecode<Learning>(bytes);
+    tryDecode<std::vector<LocalRecord>>(bytes);
+    tryDecode<Preferences>(bytes);
+    tryDecode<Envelope>(bytes);
+    tryDecode<SyncReply>(bytes);
+    tryDecode<AuthReply>(bytes);
+    tryDecode<SessionCheckpoint>(bytes);
+    return 0;
+}
