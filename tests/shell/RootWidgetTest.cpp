@@ -173,6 +173,9 @@ TEST_F(RootFixture, TheRoutinesRowOpensTheRoutinesPage)
     ASSERT_NE(routines, nullptr);
     EXPECT_EQ(routines->kind(), QStringLiteral("routine"));
     EXPECT_EQ(routines->title(), QStringLiteral("Small rituals. Your way."));
+    root->resize(1100, 760);
+    settle(20);
+    screenshot(*root, QStringLiteral("root-routines"));
 }
 
 TEST_F(RootFixture, LinksOpenOnlyTheAllowListedPractices)
