@@ -99,6 +99,18 @@ JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPa
     refresh();
 }
 
+void JournalView::setBodyMap(QWidget* card)
+{
+    if (m_bodyMap) {
+        m_bodyMap->hide();
+        m_bodyMap->deleteLater();
+    }
+    m_bodyMap = card;
+    if (card) {
+        m_bodyMapSlot->layout()->addWidget(card);
+    }
+}
+
 void JournalView::refreshAccount()
 {
     const bool signedIn = m_model.signedIn();

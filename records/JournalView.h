@@ -53,6 +53,9 @@ public:
     const std::vector<QAbstractButton*>& linkTiles() const { return m_links; }
     /// Where the body map card sits.
     QWidget* bodyMapSlot() const { return m_bodyMapSlot; }
+    /// Puts the body map card (made by whoever shows the page) into its slot; the page takes it.
+    void setBodyMap(QWidget* card);
+    QWidget* bodyMap() const { return m_bodyMap; }
     const std::vector<ChipToggle*>& filterChips() const { return m_chips; }
     EmptyState* emptyState() const { return m_empty; }
     LazyColumn* entryList() const { return m_list; }
@@ -74,6 +77,7 @@ private:
     IconChip* m_account = nullptr;
     std::vector<QAbstractButton*> m_links;
     QWidget* m_bodyMapSlot = nullptr;
+    QWidget* m_bodyMap = nullptr;
     std::vector<ChipToggle*> m_chips;
     EmptyState* m_empty = nullptr;
     LazyColumn* m_list = nullptr;

@@ -11,7 +11,9 @@
 #include "design/RoundedShapes.h"
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
+#include "records/BodyMapCard.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
 #include "session/PlayerModel.h"
@@ -21,8 +23,10 @@
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
+#include "shell/PracticeDetail.h"
 #include "shell/QuietOverlay.h"
 #include "shell/StorageFailureView.h"
+#include "shell/ThemeBinding.h"
 #include "shell/logic/DeepLink.h"
 #include "shell/logic/Navigation.h"
 
@@ -359,9 +363,22 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
         return new ExploreView(model, player);
     case Navigation::PageKind::Routines:
         return GroupPages::groupsView(model, player, RecordKind::routine);
-    case Navigation::PageKind::Journal:
-        return new JournalView(model, fileSaver().get(),
-                               [&model, &player] { return settingsPage(model, player); });
+    case Navigation::PageKind::Journal: {
+        auto* journal = new JournalView(model, fileSaver().get(),
+                                        [&model, &player] { return settingsPage(model, player); });
+        // The body map card draws with a theme object that follows the preferences.
+        auto* theme = new Theme(journal);
+        ThemeBinding::follow(*theme, model);
+        auto* card = new BodyMapCard(model, *theme);
+        QObject::connect(card, &BodyMapCard::practiceRequested, card,
+                         [card, &model, &player](const Practice& p) {
+                             if (Navigator* navigator = Navigator::of(card)) {
+                                 navigator->push(new PracticeDetail(model, player, p));
+                             }
+                         });
+        journal->setBodyMap(card);
+        return journal;
+    }
     case Navigation::PageKind::Trends:
         return new TrendsView(model, fileSaver().get());
     case Navigation::PageKind::Saved:

@@ -11,6 +11,8 @@
 #include "design/IconChip.h"
 #include "design/LazyColumn.h"
 #include "design/ShareButton.h"
+#include "design/Theme.h"
+#include "records/BodyMapCard.h"
 #include "records/EntryView.h"
 #include "records/JournalView.h"
 #include "records/ObservationView.h"
@@ -269,13 +271,17 @@ TEST_F(JournalFixture, ScreenshotsOfTheJournal)
     save(RecordKind::journal, stress);
     save(RecordKind::journal,
          entry(QStringLiteral("headache"), QStringLiteral("2025-03-10T09:30:00Z"), JSONValue(6)));
-    for (const char* theme : {"Evergreen", "Ivory"}) {
-        model.setTheme(QString::fromUtf8(theme));
-        open();
-        navigator.resize(900, 1100);
+    for (const char* name : {"Evergreen", "Ivory"}) {
+        model.setTheme(QString::fromUtf8(name));
+        Theme theme(QString::fromUtf8(name));
+        open()->setBodyMap(new BodyMapCard(*model, theme));
+        navigator.resize(900, 1900);
         settle();
         EXPECT_TRUE(
-            QFileInfo::exists(screenshot(navigator, QStringLiteral("journal-") + QString::fromUtf8(theme))));
+            QFileInfo::exists(screenshot(navigator, QStringLiteral("journal-") + QString::fromUtf8(name))));
+        // The card goes before its theme does.
+        navigator.setRoot(nullptr);
+        settle();
     }
 }
 

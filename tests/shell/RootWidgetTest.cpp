@@ -8,6 +8,7 @@
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
+#include "records/BodyMapCard.h"
 #include "records/GroupsView.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
@@ -156,6 +157,9 @@ TEST_F(RootFixture, TheSidebarOpensTheJournalAndTheTrends)
     auto* journal = qobject_cast<JournalView*>(root->detail()->rootPage());
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->title(), QStringLiteral("Notice what helps."));
+    // It hosts the body map card.
+    EXPECT_NE(qobject_cast<BodyMapCard*>(journal->bodyMap()), nullptr);
+    EXPECT_EQ(journal->bodyMap()->parentWidget(), journal->bodyMapSlot());
     root->sidebar()->setCurrentRow(rowOf(QStringLiteral("Trends")));
     auto* trends = qobject_cast<TrendsView*>(root->detail()->rootPage());
     ASSERT_NE(trends, nullptr);
