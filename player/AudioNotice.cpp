@@ -1,0 +1,112 @@
+#include "player/AudioNotice.h"
+
+#include "core/AppModel.h"
+#include "design/IconBadge.h"
+#include "design/IconTile.h"
+#include "design/Icons.h"
+#include "design/Theme.h"
+#include "design/Typography.h"
+#include "session/PlayerModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veska {
+
+AudioNotice::AudioNotice(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : QDialog(parent), m_player(player), m_theme(theme)
+{
+    setObjectName(QStringLiteral("audioNotice"));
+    setWindowTitle(QStringLiteral("No audio added"));
+    setAccessibleName(QStringLiteral("No audio added"));
+    setModal(true);
+    setMinimumWidth(440);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto* badge = new IconBadge(QStringLiteral("mute"), 72, theme.palette().accentColor, this);
+    badge->setObjectName(QStringLiteral("noticeBadge"));
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+
+    auto* title = new QLabel(QStringLiteral("No audio added"), this);
+    title->setObjectName(QStringLiteral("noticeTitleLabel"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignHCenter);
+    m_title = title;
+    column->addWidget(title);
+    auto* line = new QLabel(QStringLiteral("Admin hasn't set a recording or sound for this practice."), this);
+    line->setObjectName(QStringLiteral("noticeLineLabel"));
+    line->setTextFormat(Qt::PlainText);
+    line->setAlignment(Qt::AlignHCenter);
+    line->setWordWrap(true);
+    m_line = line;
+    column->addWidget(line);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_voice =
+        new IconTile(model, QStringLiteral("volume"), QStringLiteral("Voice"), false, std::nullopt, this);
+    m_voice->setObjectName(QStringLiteral("noticeVoiceTile"));
+    m_sound =
+        new IconTile(model, QStringLiteral("waves"), QStringLiteral("Sound"), false, std::nullopt, this);
+    m_sound->setObjectName(QStringLiteral("noticeSoundTile"));
+    m_silence =
+        new IconTile(model, QStringLiteral("quiet"), QStringLiteral("Silence"), false, std::nullopt, this);
+    m_silence->setObjectName(QStringLiteral("noticeSilenceTile"));
+    for (IconTile* tile : {m_voice, m_sound, m_silence}) {
+        tile->setSizePolicy(QSizePolicy::Expanding, tile->sizePolicy().verticalPolicy());
+        row->addWidget(tile, 1);
+    }
+    column->addLayout(row);
+
+    auto* dontShow = new QPushButton(QStringLiteral("Don't show again"), this);
+    dontShow->setObjectName(QStringLiteral("dontShowAgainButton"));
+    dontShow->setFlat(true);
+    dontShow->setCursor(Qt::PointingHandCursor);
+    m_dontShow = dontShow;
+    column->addWidget(dontShow, 0, Qt::AlignHCenter);
+
+    connect(m_voice, &IconTile::clicked, this, [this] { answer(0, false); });
+    connect(m_sound, &IconTile::clicked, this, [this] { answer(1, false); });
+    connect(m_silence, &IconTile::clicked, this, [this] { answer(2, false); });
+    connect(dontShow, &QPushButton::clicked, this, [this] { answer(2, true); });
+    connect(&theme, &Theme::changed, this, &AudioNotice::restyle);
+    restyle();
+}
+
+void AudioNotice::answer(int choice, bool dontAskAgain)
+{
+    // The player reports an engine that would not start through the model's message; the notice
+    // closes all the same (the owner follows `mediaNotice`).
+    m_player.answerMediaNotice(choice, dontAskAgain);
+}
+
+void AudioNotice::restyle()
+{
+    const Palette& p = m_theme.palette();
+    m_title->setFont(m_theme.displayFont(22));
+    m_line->setFont(Typography::font(TextStyle::Footnote, this));
+    QPalette primary = m_title->palette();
+    primary.setColor(QPalette::WindowText, Theme::primary(p));
+    m_title->setPalette(primary);
+    QPalette secondary = m_line->palette();
+    secondary.setColor(QPalette::WindowText, Theme::secondary(p));
+    m_line->setPalette(secondary);
+    m_dontShow->setFont(Typography::font(TextStyle::Footnote, this));
+    m_dontShow->setIcon(Icons::icon(QStringLiteral("eye.slash"), Theme::secondary(p)));
+    m_dontShow->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
+                                  .arg(Theme::secondary(p).name()));
+    findChild<IconBadge*>(QStringLiteral("noticeBadge"))->setTint(p.accentColor);
+    update();
+}
+
+void AudioNotice::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), m_theme.palette().backgroundColor);
+}
+
+} // namespace veska
