@@ -23,6 +23,7 @@
 #include "player/BreathFigure.h"
 #include "player/QuietEnding.h"
 #include "player/logic/PlayerPresenter.h"
+#include "records/EntryView.h"
 #include "session/PlayerModel.h"
 
 #include <QDateTime>
@@ -202,7 +203,7 @@ PlayerView::PlayerView(AppModel& model, PlayerModel& player, Theme& theme, QWidg
     : CanvasPage(model, QString(), QString(), parent), m_model(model), m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("playerView"));
-    m_notePage = [] { return static_cast<QWidget*>(nullptr); };
+    m_notePage = [this]() -> QWidget* { return new EntryView(m_model, std::nullopt); };
 
     // The page's own heading: the title and subtitle follow the loaded practice, in place.
     m_heading = new QWidget(this);

@@ -55,7 +55,7 @@ public:
     static QWidget* sessionEndedContent(const std::function<void()>& action, QWidget* parent = nullptr);
 
     /// What the session-end tiles push onto this screen's page stack. "Home" has none until the
-    /// application gives one (the tile then does nothing); "Note" opens a new journal entry.
+    /// application gives one (the tile then does nothing); "Note" opens a new, empty journal entry.
     using PageFactory = std::function<QWidget*()>;
     void setHomePage(PageFactory factory) { m_homePage = std::move(factory); }
     void setNotePage(PageFactory factory) { m_notePage = std::move(factory); }

@@ -14,10 +14,12 @@
 #include "player/BreathFigure.h"
 #include "player/QuietEnding.h"
 #include "player/logic/PlayerPresenter.h"
+#include "records/EntryView.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -378,6 +380,25 @@ TEST_F(SessionEnd, ASleepSessionEndsUnderRestEasyUntilReturn)
     EXPECT_FALSE(cover->isVisible());
     EXPECT_TRUE(v.checkBadge()->isVisible());
     EXPECT_TRUE(v.feedbackChip()->isVisible());
+    EXPECT_TRUE(v.checkInCard()->isVisible());
+}
+
+TEST_F(SessionEnd, NoteOpensAnEmptyNewEntryAndBackReturns)
+{
+    PlayerView& v = open();
+    ASSERT_EQ(start(breathing()), std::nullopt);
+    play(30);
+    v.finishButton()->click();
+    v.noteTile()->click();
+    ASSERT_EQ(stack->depth(), 2);
+    auto* entry = qobject_cast<EntryView*>(stack->topPage());
+    ASSERT_NE(entry, nullptr);
+    // A new entry, not one tied to the session: nothing written in its note yet.
+    EXPECT_TRUE(entry->noteField()->toPlainText().isEmpty());
+    EXPECT_TRUE(stack->pop());
+    settle();
+    EXPECT_EQ(stack->topPage(), &v);
+    EXPECT_TRUE(v.completionContent()->isVisible());
     EXPECT_TRUE(v.checkInCard()->isVisible());
 }
 
