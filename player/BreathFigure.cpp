@@ -5,8 +5,9 @@
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 
+#include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
 
 #include <cmath>
 
@@ -14,19 +15,18 @@ namespace veska {
 
 BreathFigure::BreathFigure(Theme& theme, QWidget* parent)
     : QWidget(parent), m_theme(theme), m_box(new BoxBreathView(0, 0, theme.palette().accentColor, this)),
-      m_scale(new QVariantAnimation(this))
+      m_glide(new QTimer(this))
 {
     setObjectName(QStringLiteral("breathFigure"));
     setFixedSize(side, side);
+    // The figure paints its own square of the page background, so its 60 frames a second while the
+    // scale glides repaint nothing beneath it (the page, or the window under a sheet's backdrop).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_box->setObjectName(QStringLiteral("breathBox"));
     m_box->setGeometry((side - boxSide) / 2, (side - boxSide) / 2, boxSide, boxSide);
     m_box->hide();
-    m_scale->setDuration(900);
-    m_scale->setEasingCurve(QEasingCurve::InOutSine);
-    connect(m_scale, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_drawnScale = value.toDouble();
-        update();
-    });
+    m_glide->setInterval(glideStepMs);
+    connect(m_glide, &QTimer::timeout, this, &BreathFigure::glide);
     connect(&theme, &Theme::paletteChanged, this, [this] {
         m_box->setColor(m_theme.palette().accentColor);
         update();
@@ -36,14 +36,16 @@ BreathFigure::BreathFigure(Theme& theme, QWidget* parent)
 void BreathFigure::show(const PlayerPresenter::Figure& figure, bool animate)
 {
     const double target = std::isfinite(figure.scale) ? figure.scale : 1.0;
-    if (target != m_figure.scale || !animate) {
-        m_scale->stop();
-        if (animate && std::abs(target - m_drawnScale) > 1e-6) {
-            m_scale->setStartValue(m_drawnScale);
-            m_scale->setEndValue(target);
-            m_scale->start();
-        } else {
-            m_drawnScale = target;
+    if (!animate) {
+        m_glide->stop();
+        m_drawnScale = target;
+    } else if (target != m_glideTo || (!m_glide->isActive() && std::abs(target - m_drawnScale) > 1e-6)) {
+        // A new target glides on from wherever the disc is drawn now.
+        m_glideFrom = m_drawnScale;
+        m_glideTo = target;
+        m_glideClock.start();
+        if (!m_glide->isActive()) {
+            m_glide->start();
         }
     }
     const bool boxShown = figure.centre == PlayerPresenter::Centre::Box;
@@ -59,10 +61,29 @@ void BreathFigure::show(const PlayerPresenter::Figure& figure, bool animate)
     update();
 }
 
+QRect BreathFigure::discArea() const
+{
+    // The disc at its largest scale (1.01 in the pulse, 1.1 for a full breath) with its outline.
+    const int d = int(std::ceil(discSide * 1.1)) + 4;
+    return QRect((side - d) / 2, (side - d) / 2, d, d);
+}
+
+void BreathFigure::glide()
+{
+    const double t = std::min(double(m_glideClock.elapsed()) / glideMs, 1.0);
+    static const QEasingCurve easing(QEasingCurve::InOutSine);
+    m_drawnScale = m_glideFrom + (m_glideTo - m_glideFrom) * easing.valueForProgress(t);
+    if (t >= 1) {
+        m_glide->stop();
+    }
+    update(discArea());
+}
+
 void BreathFigure::paintEvent(QPaintEvent*)
 {
     const Palette& p = m_theme.palette();
     QPainter painter(this);
+    painter.fillRect(rect(), p.backgroundColor);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF whole(0, 0, side, side);
     const QPointF centre = whole.center();

@@ -2,9 +2,10 @@
 
 #include "player/logic/PlayerPresenter.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
-class QVariantAnimation;
+class QTimer;
 
 namespace veska {
 
@@ -13,8 +14,9 @@ class Theme;
 
 /// The breathing figure of the live session, 250 × 250: a raised disc, a faint ring, the progress arc
 /// (clockwise from the top), the centre (the moving box, nothing, or the gradient disc at the breath's
-/// scale) and the caption. Scale changes glide over 0.9 s, so four updates a second read as motion
-/// without drawing frame by frame. One accessible element, named by the caption.
+/// scale) and the caption. Scale changes glide over 0.9 s (ease in and out) in steps of `glideStepMs`,
+/// so four updates a second read as motion without drawing at the display's frame rate: each step
+/// repaints the disc's square only. One accessible element, named by the caption.
 class BreathFigure : public QWidget {
     Q_OBJECT
 
@@ -32,6 +34,8 @@ public:
     static constexpr int side = 250;
     static constexpr int boxSide = 170;
     static constexpr int discSide = 150;
+    static constexpr int glideMs = 900;
+    static constexpr int glideStepMs = 100;
 
     QSize sizeHint() const override { return {side, side}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -40,11 +44,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void glide();
+    QRect discArea() const;
+
     Theme& m_theme;
     PlayerPresenter::Figure m_figure;
     double m_drawnScale = 1;
     BoxBreathView* m_box;
-    QVariantAnimation* m_scale;
+    QTimer* m_glide;
+    QElapsedTimer m_glideClock;
+    double m_glideFrom = 1;
+    double m_glideTo = 1;
 };
 
 } // namespace veska
