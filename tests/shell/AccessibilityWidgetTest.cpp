@@ -17,6 +17,7 @@
 #include "shell/PracticeCard.h"
 #include "shell/PracticeDetail.h"
 #include "shell/RootView.h"
+#include "shell/logic/Navigation.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -333,6 +334,33 @@ TEST_F(KeyboardFixture, TheSearchBoxShowsWhenItHasTheFocus)
     // The accent ring runs along the box's edge, away from the text and the caret.
     const QPoint edge(box->width() / 2, 1);
     EXPECT_NE(focused.pixelColor(edge), unfocused.pixelColor(edge));
+}
+
+TEST_F(KeyboardFixture, EveryPageTabsInReadingOrderThroughNamedControls)
+{
+    RootView root(*model, *player);
+    root.resize(1000, 800);
+    root.show();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    settle();
+    for (const QString& name : Navigation::pageNames()) {
+        SCOPED_TRACE(name.toStdString());
+        root.select(name);
+        settle();
+        QWidget* page = root.detail()->rootPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->accessibleName().isEmpty()) << page->metaObject()->className();
+        QWidget* first = FocusOrder::firstControl(page);
+        if (!first) {
+            continue;
+        }
+        const QList<QWidget*> visited = tabThrough(page, first);
+        expectReadingOrder(page, visited);
+        for (QWidget* w : visited) {
+            EXPECT_FALSE(spokenName(w).trimmed().isEmpty()) << "an unnamed " << w->metaObject()->className();
+        }
+    }
 }
 
 } // namespace
