@@ -230,9 +230,10 @@ void BodyMapCard::refresh()
         button->setChecked(m_picked.contains(id));
     }
     setIntensity(m_intensity);
-    // Hiding a part that holds the focus would leave it nowhere: give it to the card first.
+    // Hiding a part that holds the focus (the save button after a save) would leave the keyboard
+    // nowhere: it goes back to the first area button, where a new entry starts.
     if (m_picked.isEmpty() && m_details->isAncestorOf(QApplication::focusWidget())) {
-        setFocus(Qt::OtherFocusReason);
+        m_areaButtons.at(Ambient::areas().front().id)->setFocus(Qt::OtherFocusReason);
     }
     m_details->setVisible(!m_picked.isEmpty());
     m_urgent->setVisible(Ambient::includesHead(m_picked));

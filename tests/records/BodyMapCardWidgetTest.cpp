@@ -117,7 +117,8 @@ TEST_F(BodyMapFixture, ClickingTheJawDotSuggestsItsPracticesWarnsAndSavesAHeadac
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.front().front().value<Practice>().id, QStringLiteral("release-tension"));
 
-    card->saveButton()->click();
+    card->saveButton()->setFocus();
+    QTest::keyClick(card->saveButton(), Qt::Key_Space);
     const RecordList records = journal();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].payload.at(PayloadKey::type).text(), QStringLiteral("headache"));
@@ -127,6 +128,8 @@ TEST_F(BodyMapFixture, ClickingTheJawDotSuggestsItsPracticesWarnsAndSavesAHeadac
     EXPECT_TRUE(records[0].payload.at(PayloadKey::date).text().contains(QLatin1Char('T')));
     EXPECT_TRUE(card->picked().isEmpty());
     EXPECT_FALSE(card->details()->isVisible());
+    // The keyboard is not left on the hidden button.
+    EXPECT_EQ(QApplication::focusWidget(), card->areaButton(QStringLiteral("forehead")));
 }
 
 TEST_F(BodyMapFixture, NeckAloneSavesStressAtTheSliderRatingAndResets)
