@@ -186,6 +186,7 @@ TEST_F(AppUpdatesCheck, ACancelledCheckGivesNothing)
 {
     server.forceNext("app-release", ForcedReply::delayed(2s));
     AppUpdates updates(QStringLiteral("42"), QStringLiteral("1.4"), options());
-    QTimer::singleShot(100, [&updates] { updates.cancel(); });
+    QObject guard; // the timer must never outlive `updates`
+    QTimer::singleShot(100, &guard, [&updates] { updates.cancel(); });
     EXPECT_FALSE(QCoro::waitFor(updates.check(root)));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -1130,6 +1131,12 @@ int StandinServer::start()
     d->started = true;
     // The socket listens already, so a client may connect before this thread reaches accept().
     d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    // httplib's stop() does nothing until the listening loop has begun, so a stop that came too soon
+    // would leave the thread in accept() for good: return only once the loop runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!d->server->is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return port;
 }
 
