@@ -8,6 +8,7 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "design/Fonts.h"
+#include "design/Theme.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
 #include "tests/support/MemorySecretStore.h"
@@ -71,9 +72,10 @@ struct PagesProfile {
 template <class MakePage> void buildPage(benchmark::State& state, MakePage make)
 {
     PagesProfile profile(int(state.range(0)), int(state.range(1)));
+    Theme theme;
     qsizetype widgets = 0;
     for (auto _ : state) {
-        std::unique_ptr<QWidget> page(make(*profile.model));
+        std::unique_ptr<QWidget> page(make(*profile.model, theme));
         widgets = page->findChildren<QWidget*>().size();
         benchmark::DoNotOptimize(page.get());
     }
@@ -84,12 +86,13 @@ template <class MakePage> void buildPage(benchmark::State& state, MakePage make)
 
 void JournalPage(benchmark::State& state)
 {
-    buildPage(state, [](AppModel& model) { return new JournalView(model, nullptr, nullptr); });
+    buildPage(state,
+              [](AppModel& model, Theme& theme) { return new JournalView(model, theme, nullptr, nullptr); });
 }
 
 void TrendsPage(benchmark::State& state)
 {
-    buildPage(state, [](AppModel& model) { return new TrendsView(model, nullptr); });
+    buildPage(state, [](AppModel& model, Theme& theme) { return new TrendsView(model, theme, nullptr); });
 }
 
 } // namespace

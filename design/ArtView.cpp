@@ -1,9 +1,8 @@
 #include "design/ArtView.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/logic/Indicators.h"
 
 #include <QLinearGradient>
@@ -13,12 +12,12 @@
 
 namespace veska {
 
-ArtView::ArtView(AppModel& model, const QString& method, double height, QWidget* parent)
-    : QWidget(parent), m_model(model), m_method(method), m_height(height)
+ArtView::ArtView(Theme& theme, const QString& method, double height, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_method(method), m_height(height)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::lround(height)));
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void ArtView::setMethod(const QString& method)
@@ -27,10 +26,10 @@ void ArtView::setMethod(const QString& method)
     update();
 }
 
-void ArtView::paintArt(QPainter& painter, const QRectF& rect, const AppModel& model, const QString& method)
+void ArtView::paintArt(QPainter& painter, const QRectF& rect, const Theme& theme, const QString& method)
 {
-    const Palette p = DesignTheme::palette(model);
-    const Indicators::ArtColors art = Indicators::artColors(model.preferences().theme, method);
+    const Palette p = theme.palette();
+    const Indicators::ArtColors art = Indicators::artColors(theme.name(), method);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
@@ -38,7 +37,7 @@ void ArtView::paintArt(QPainter& painter, const QRectF& rect, const AppModel& mo
     gradient.setColorAt(1, art.second);
     painter.fillRect(rect, gradient);
     const QPointF c = rect.center();
-    const QColor primary = DesignTheme::primary(p);
+    const QColor primary = Theme::primary(p);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Shapes::withOpacity(primary, 0.18), 1));
     painter.drawEllipse(c, 35 - 0.5, 35 - 0.5);
@@ -56,7 +55,7 @@ QSize ArtView::sizeHint() const
 void ArtView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintArt(painter, QRectF(rect()), m_model, m_method);
+    paintArt(painter, QRectF(rect()), m_theme, m_method);
 }
 
 } // namespace veska

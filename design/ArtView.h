@@ -5,7 +5,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The drawn artwork of a practice method, `height` points high and as wide as offered: a diagonal
 /// two-colour gradient chosen by theme and method, two faint rings (70 and 100 points) and the method's
@@ -14,13 +14,13 @@ class ArtView : public QWidget {
     Q_OBJECT
 
 public:
-    ArtView(AppModel& model, const QString& method, double height = 128, QWidget* parent = nullptr);
+    ArtView(Theme& theme, const QString& method, double height = 128, QWidget* parent = nullptr);
 
     void setMethod(const QString& method);
     QString method() const { return m_method; }
 
     /// Paints the artwork into `rect` (used by views that lay a photo over it).
-    static void paintArt(QPainter& painter, const QRectF& rect, const AppModel& model, const QString& method);
+    static void paintArt(QPainter& painter, const QRectF& rect, const Theme& theme, const QString& method);
 
     QSize sizeHint() const override;
 
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_method;
     double m_height;
 };

@@ -1,8 +1,7 @@
 #include "design/BrandTitle.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
+#include "design/Theme.h"
 #include "design/logic/Indicators.h"
 
 #include <QFontMetricsF>
@@ -17,12 +16,12 @@ namespace {
 constexpr double spacing = 8;
 }
 
-BrandTitle::BrandTitle(AppModel& model, double size, QWidget* parent)
-    : QWidget(parent), m_model(model), m_size(size)
+BrandTitle::BrandTitle(Theme& theme, double size, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_size(size)
 {
     setAccessibleName(Indicators::brandName);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 double BrandTitle::markSide() const
@@ -32,7 +31,7 @@ double BrandTitle::markSide() const
 
 QFont BrandTitle::nameFont() const
 {
-    return DesignTheme::font(Indicators::brandTitleFont(m_model.preferences().theme, m_size));
+    return Theme::font(Indicators::brandTitleFont(m_theme.name(), m_size));
 }
 
 QSize BrandTitle::sizeHint() const
@@ -55,9 +54,9 @@ void BrandTitle::paintEvent(QPaintEvent*)
     painter.setClipPath(circle);
     Icons::drawPicture(painter, mark, QStringLiteral("BrandMark"));
     painter.restore();
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     painter.setFont(nameFont());
-    painter.setPen(DesignTheme::primary(p));
+    painter.setPen(Theme::primary(p));
     painter.drawText(QRectF(mark.right() + spacing, 0, width() - mark.right() - spacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Indicators::brandName);
 }

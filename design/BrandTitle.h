@@ -4,7 +4,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The brand mark, clipped to a circle of (size + 8) points, beside the name "Orlenby" (spacing 8) in
 /// the primary colour: bold rounded under "Evergreen" and "Dusk", serif italic under every other theme.
@@ -13,7 +13,7 @@ class BrandTitle : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BrandTitle(AppModel& model, double size = 20, QWidget* parent = nullptr);
+    explicit BrandTitle(Theme& theme, double size = 20, QWidget* parent = nullptr);
 
     double titleSize() const { return m_size; }
     /// The side of the round mark.
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     double m_size;
 };
 

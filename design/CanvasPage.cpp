@@ -1,10 +1,9 @@
 #include "design/CanvasPage.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/FocusOrder.h"
 #include "design/IconChip.h"
+#include "design/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,16 +19,16 @@ namespace {
 // paints scroll-area viewports with the style's own colours.
 class PageBackground : public QWidget {
 public:
-    explicit PageBackground(AppModel& model) : m_model(model) { setAutoFillBackground(false); }
+    explicit PageBackground(Theme& theme) : m_theme(theme) { setAutoFillBackground(false); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(rect(), DesignTheme::palette(m_model).backgroundColor);
+        QPainter(this).fillRect(rect(), m_theme.palette().backgroundColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 const QString translatedNotice = QStringLiteral("Navigation translated · content in English");
@@ -41,8 +40,8 @@ bool showsTranslationNotice(const QString& language)
 }
 } // namespace
 
-CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& subtitle, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_title(title), m_subtitle(subtitle)
+CanvasPage::CanvasPage(Theme& theme, const QString& title, const QString& subtitle, QWidget* parent)
+    : QScrollArea(parent), m_theme(theme), m_title(title), m_subtitle(subtitle)
 {
     setObjectName(QStringLiteral("canvasPage"));
     setFrameShape(QFrame::NoFrame);
@@ -53,7 +52,7 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     // without a heading names itself.
     setPageName(subtitle.isEmpty() ? title : subtitle);
 
-    auto* inner = new PageBackground(model);
+    auto* inner = new PageBackground(theme);
     inner->setObjectName(QStringLiteral("canvasPageInner"));
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(padding, padding, padding, padding);
@@ -81,7 +80,7 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(18 - 10);
     if (!subtitle.isEmpty()) {
-        m_eyebrow = new Eyebrow(model, subtitle);
+        m_eyebrow = new Eyebrow(theme, subtitle);
         m_eyebrow->setObjectName(QStringLiteral("pageEyebrow"));
         header->addWidget(m_eyebrow);
     }
@@ -110,7 +109,7 @@ CanvasPage::CanvasPage(AppModel& model, const QString& title, const QString& sub
     inner->setAutoFillBackground(false);
     // Queued: the window's theme is applied on the same change, and applying it re-polishes every child;
     // the title's own colour must be set after that, whichever was connected first.
-    connect(&model, &AppModel::preferencesChanged, this, &CanvasPage::restyle, Qt::QueuedConnection);
+    connect(&theme, &Theme::changed, this, &CanvasPage::restyle, Qt::QueuedConnection);
     restyle();
 }
 
@@ -135,7 +134,7 @@ void CanvasPage::setSubtitle(const QString& subtitle)
 {
     m_subtitle = subtitle;
     if (!m_eyebrow) {
-        m_eyebrow = new Eyebrow(m_model, subtitle);
+        m_eyebrow = new Eyebrow(m_theme, subtitle);
         m_eyebrow->setObjectName(QStringLiteral("pageEyebrow"));
         static_cast<QVBoxLayout*>(m_header->layout())->insertWidget(0, m_eyebrow);
     }
@@ -172,17 +171,17 @@ void CanvasPage::addStretch()
 
 void CanvasPage::restyle()
 {
-    const Palette p = DesignTheme::palette(m_model);
-    m_notice->setVisible(showsTranslationNotice(m_model.preferences().language));
-    m_notice->setTint(DesignTheme::secondary(p));
+    const Palette p = m_theme.palette();
+    m_notice->setVisible(showsTranslationNotice(m_theme.language()));
+    m_notice->setTint(Theme::secondary(p));
 
     viewport()->setAutoFillBackground(false);
     widget()->update();
 
     if (m_titleLabel) {
-        m_titleLabel->setFont(DesignTheme::font(p.displayFont(36)));
+        m_titleLabel->setFont(Theme::font(p.displayFont(36)));
         QPalette text = m_titleLabel->palette();
-        text.setColor(QPalette::WindowText, DesignTheme::primary(p));
+        text.setColor(QPalette::WindowText, Theme::primary(p));
         m_titleLabel->setPalette(text);
     }
 }

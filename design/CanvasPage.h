@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace veska {
 
-class AppModel;
+class Theme;
 class Eyebrow;
 class IconChip;
 
@@ -23,7 +23,7 @@ class CanvasPage : public QScrollArea {
 
 public:
     /// Pass the empty text for a title or subtitle the page does not want.
-    CanvasPage(AppModel& model, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+    CanvasPage(Theme& theme, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
     /// The page's name for a screen reader (its subtitle, else its title), given to its scroll bar too.
     void setPageName(const QString& name);
@@ -53,7 +53,7 @@ protected:
 private:
     void restyle();
 
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_title;
     QString m_subtitle;
     QWidget* m_column = nullptr;

@@ -1,21 +1,19 @@
 #include "design/Card.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 
 #include <QPainter>
 
 namespace veska {
 
-Card::Card(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_layout(new QVBoxLayout(this))
+Card::Card(Theme& theme, QWidget* parent) : QWidget(parent), m_theme(theme), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(20, 20, 20, 20);
     m_layout->setSpacing(14);
     m_layout->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void Card::addContent(QWidget* widget, Qt::Alignment alignment)
@@ -29,13 +27,13 @@ void Card::addContent(QWidget* widget, Qt::Alignment alignment)
 
 double Card::cornerRadius() const
 {
-    return DesignTheme::palette(m_model).cornerRadius;
+    return m_theme.palette().cornerRadius;
 }
 
 void Card::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     Shapes::fillRounded(painter, QRectF(rect()), p.cornerRadius, p.surfaceColor, p.lineColor);
 }
 

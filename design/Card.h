@@ -5,7 +5,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The rounded container of a page: a column (spacing 14, padding 20) on the theme's surface colour,
 /// outlined 1 point in the theme's line colour, with the theme's corner radius. It spans the width it
@@ -14,7 +14,7 @@ class Card : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Card(AppModel& model, QWidget* parent = nullptr);
+    explicit Card(Theme& theme, QWidget* parent = nullptr);
 
     /// Where the content goes.
     QVBoxLayout* contentLayout() const { return m_layout; }
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QVBoxLayout* m_layout;
 };
 

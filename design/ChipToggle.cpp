@@ -1,9 +1,8 @@
 #include "design/ChipToggle.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Look.h"
 
@@ -20,14 +19,14 @@ constexpr double padY = 8;
 constexpr double iconGap = 5;
 } // namespace
 
-ChipToggle::ChipToggle(AppModel& model, const QString& icon, const QString& label, bool on, QWidget* parent)
-    : PaintedButton(parent), m_model(model), m_icon(icon), m_label(label)
+ChipToggle::ChipToggle(Theme& theme, const QString& icon, const QString& label, bool on, QWidget* parent)
+    : PaintedButton(parent), m_theme(theme), m_icon(icon), m_label(label)
 {
     setCheckable(true);
     setChecked(on);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void ChipToggle::setOn(bool on)
@@ -62,11 +61,11 @@ void ChipToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const bool on = isChecked();
     const QRectF r(rect());
     Shapes::fillCapsule(painter, r, on ? p.accentColor : p.surfaceColor, on ? p.accentColor : p.lineColor);
-    const QColor fg = on ? p.onAccentColor : DesignTheme::primary(p);
+    const QColor fg = on ? p.onAccentColor : Theme::primary(p);
     const QFont font = Typography::font(TextStyle::Subheadline, this);
     const double side = font.pixelSize();
     const QRectF iconBox(r.left() + padX, r.center().y() - side / 2, side, side);

@@ -6,7 +6,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A selectable chip: icon and label in the subheadline font in a capsule (padding 12 × 8). While `on`
 /// it is filled with the accent colour with its text in the on-accent colour and is announced as
@@ -16,7 +16,7 @@ class ChipToggle : public PaintedButton {
     Q_OBJECT
 
 public:
-    ChipToggle(AppModel& model, const QString& icon, const QString& label, bool on = false,
+    ChipToggle(Theme& theme, const QString& icon, const QString& label, bool on = false,
                QWidget* parent = nullptr);
 
     void setOn(bool on);
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_icon;
     QString m_label;
 };

@@ -1,9 +1,8 @@
 #include "design/EmptyState.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QEvent>
@@ -13,8 +12,8 @@
 
 namespace veska {
 
-EmptyState::EmptyState(AppModel& model, const QString& icon, const QString& line, QWidget* parent)
-    : QWidget(parent), m_model(model), m_badge(new IconBadge(icon, 68)), m_line(new QLabel)
+EmptyState::EmptyState(Theme& theme, const QString& icon, const QString& line, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_badge(new IconBadge(icon, 68)), m_line(new QLabel)
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(28, 28, 28, 28);
@@ -27,7 +26,7 @@ EmptyState::EmptyState(AppModel& model, const QString& icon, const QString& line
     stack->addWidget(m_line);
     setLine(line);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(&model, &AppModel::preferencesChanged, this, &EmptyState::restyle);
+    connect(&theme, &Theme::changed, this, &EmptyState::restyle);
     restyle();
 }
 
@@ -39,10 +38,10 @@ void EmptyState::setLine(const QString& line)
 
 void EmptyState::restyle()
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     m_badge->setTint(p.accentColor);
     QPalette colours = m_line->palette();
-    colours.setColor(QPalette::WindowText, DesignTheme::secondary(p));
+    colours.setColor(QPalette::WindowText, Theme::secondary(p));
     m_line->setPalette(colours);
     m_line->setFont(Typography::font(TextStyle::Body, this));
     update();
@@ -60,7 +59,7 @@ void EmptyState::changeEvent(QEvent* event)
 void EmptyState::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     Shapes::fillRounded(painter, QRectF(rect()), 18, p.surfaceColor, p.lineColor);
 }
 

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace veska {
 
-class AppModel;
+class Theme;
 class IconBadge;
 
 /// The placeholder of an empty list: a 68-point accent badge over the line (secondary, centred, wrapped),
@@ -16,7 +16,7 @@ class EmptyState : public QWidget {
     Q_OBJECT
 
 public:
-    EmptyState(AppModel& model, const QString& icon, const QString& line, QWidget* parent = nullptr);
+    EmptyState(Theme& theme, const QString& icon, const QString& line, QWidget* parent = nullptr);
 
     void setLine(const QString& line);
     QLabel* lineLabel() const { return m_line; }
@@ -29,7 +29,7 @@ protected:
 private:
     void restyle();
 
-    AppModel& m_model;
+    Theme& m_theme;
     IconBadge* m_badge;
     QLabel* m_line;
 };

@@ -1,7 +1,6 @@
 #include "design/Eyebrow.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Chips.h"
 
@@ -13,11 +12,11 @@
 
 namespace veska {
 
-Eyebrow::Eyebrow(AppModel& model, const QString& text, QWidget* parent) : QWidget(parent), m_model(model)
+Eyebrow::Eyebrow(Theme& theme, const QString& text, QWidget* parent) : QWidget(parent), m_theme(theme)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setEyebrowText(text);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void Eyebrow::setEyebrowText(const QString& text)
@@ -57,7 +56,7 @@ void Eyebrow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = eyebrowFont();
     painter.setFont(font);
-    painter.setPen(DesignTheme::palette(m_model).accentColor);
+    painter.setPen(m_theme.palette().accentColor);
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, width() + 0.5));
 }

@@ -5,7 +5,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A caption heading: the text upper-cased, caption font, semibold, letter spacing 1.6, in the accent
 /// colour, on one line. Plain text only. Accessible name: the text as given.
@@ -13,7 +13,7 @@ class Eyebrow : public QWidget {
     Q_OBJECT
 
 public:
-    Eyebrow(AppModel& model, const QString& text, QWidget* parent = nullptr);
+    Eyebrow(Theme& theme, const QString& text, QWidget* parent = nullptr);
 
     void setEyebrowText(const QString& text);
     /// The text as given.
@@ -31,7 +31,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_text;
 };
 

@@ -1,10 +1,9 @@
 #include "design/HearTile.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Indicators.h"
 
@@ -23,13 +22,13 @@ constexpr double gap = 8;
 constexpr double padY = 14;
 } // namespace
 
-HearTile::HearTile(AppModel& model, const QString& icon, const QString& label, bool on, const QString& spoken,
+HearTile::HearTile(Theme& theme, const QString& icon, const QString& label, bool on, const QString& spoken,
                    QWidget* parent)
-    : QWidget(parent), m_model(model), m_icon(icon), m_label(label), m_on(on)
+    : QWidget(parent), m_theme(theme), m_icon(icon), m_label(label), m_on(on)
 {
     setAccessibleName(spoken);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void HearTile::setOn(bool on)
@@ -54,8 +53,8 @@ void HearTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
-    const QColor secondary = DesignTheme::secondary(p);
+    const Palette p = m_theme.palette();
+    const QColor secondary = Theme::secondary(p);
     const QRectF r(rect());
     Shapes::fillRounded(painter, r, 18, p.surfaceColor, p.lineColor);
 
@@ -72,7 +71,7 @@ void HearTile::paintEvent(QPaintEvent*)
 
     const QFont font = Typography::font(TextStyle::Subheadline, this);
     painter.setFont(font);
-    painter.setPen(m_on ? DesignTheme::primary(p) : secondary);
+    painter.setPen(m_on ? Theme::primary(p) : secondary);
     const QRectF text(r.left() + 6, badge.bottom() + gap, r.width() - 12, QFontMetricsF(font).height());
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, text.width() + 0.5));

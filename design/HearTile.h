@@ -5,7 +5,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A tile saying whether something will be heard: a 50-point badge (accent when `on`, else secondary)
 /// with a status disc at its lower trailing corner (a check on the accent colour, or a white cross on
@@ -15,7 +15,7 @@ class HearTile : public QWidget {
     Q_OBJECT
 
 public:
-    HearTile(AppModel& model, const QString& icon, const QString& label, bool on, const QString& spoken,
+    HearTile(Theme& theme, const QString& icon, const QString& label, bool on, const QString& spoken,
              QWidget* parent = nullptr);
 
     bool isOn() const { return m_on; }
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_icon;
     QString m_label;
     bool m_on;

@@ -1,8 +1,7 @@
 #include "design/IconTile.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/TileFace.h"
 #include "design/Typography.h"
 
@@ -13,15 +12,15 @@
 
 namespace veska {
 
-IconTile::IconTile(AppModel& model, const QString& icon, const QString& label, bool on,
+IconTile::IconTile(Theme& theme, const QString& icon, const QString& label, bool on,
                    std::optional<QString> extra, QWidget* parent)
-    : PaintedButton(parent), m_model(model), m_icon(icon), m_label(label), m_on(on), m_extra(std::move(extra))
+    : PaintedButton(parent), m_theme(theme), m_icon(icon), m_label(label), m_on(on), m_extra(std::move(extra))
 {
     setCheckable(true);
     setChecked(on);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void IconTile::setOn(bool on)
@@ -53,7 +52,7 @@ QSize IconTile::minimumSizeHint() const
 void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const QRectF face(rect());
     TileFace::paintFace(painter, face, TileFace::Face{m_icon, m_label, m_on, m_extra}, p, this);
     paintFocusRing(painter, Shapes::roundedRect(face.adjusted(1, 1, -1, -1), TileFace::cornerRadius - 1),

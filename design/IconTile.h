@@ -8,7 +8,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A tile that acts as a button: a `TileFace` of icon, label, `on` and `extra`; a click (or Space,
 /// Enter) emits `clicked`, the tile's action. Accessible name: the label; selected while `on`.
@@ -16,7 +16,7 @@ class IconTile : public PaintedButton {
     Q_OBJECT
 
 public:
-    IconTile(AppModel& model, const QString& icon, const QString& label, bool on = false,
+    IconTile(Theme& theme, const QString& icon, const QString& label, bool on = false,
              std::optional<QString> extra = std::nullopt, QWidget* parent = nullptr);
 
     void setOn(bool on);
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_icon;
     QString m_label;
     bool m_on;

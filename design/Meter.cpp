@@ -1,8 +1,7 @@
 #include "design/Meter.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/logic/Indicators.h"
 
 #include <QPainter>
@@ -15,12 +14,12 @@ constexpr double barGap = 2;
 constexpr double tallest = 17;
 } // namespace
 
-Meter::Meter(AppModel& model, int value, QWidget* parent) : QWidget(parent), m_model(model), m_value(value)
+Meter::Meter(Theme& theme, int value, QWidget* parent) : QWidget(parent), m_theme(theme), m_value(value)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
     setAccessibleName(Indicators::meterLabel(value));
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void Meter::setValue(int value)
@@ -38,8 +37,8 @@ QSize Meter::sizeHint() const
 void Meter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Palette p = DesignTheme::palette(m_model);
-    const QColor empty = Shapes::withOpacity(DesignTheme::secondary(p), 0.3);
+    const Palette p = m_theme.palette();
+    const QColor empty = Shapes::withOpacity(Theme::secondary(p), 0.3);
     const auto bars = Indicators::meterBars(m_value);
     for (int i = 0; i < 10; ++i) {
         const QRectF bar(i * (barWidth + barGap), tallest - bars[i].height, barWidth, bars[i].height);

@@ -4,7 +4,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A ten-bar gauge of a 0-10 rating: bars 5 points wide, 8 to 17 high, 2 apart, bottom-aligned; bar i
 /// in the accent colour when i < value, else the secondary colour at opacity 0.3. Any whole number is
@@ -13,7 +13,7 @@ class Meter : public QWidget {
     Q_OBJECT
 
 public:
-    Meter(AppModel& model, int value, QWidget* parent = nullptr);
+    Meter(Theme& theme, int value, QWidget* parent = nullptr);
 
     void setValue(int value);
     int value() const { return m_value; }
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     int m_value;
 };
 

@@ -1,11 +1,10 @@
 #include "design/NightSkyCard.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/IconChip.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Palette.h"
 #include "design/logic/SkyDrawing.h"
@@ -95,13 +94,14 @@ private:
     const NightSkyCard& m_card;
 };
 
-NightSkyCard::NightSkyCard(AppModel& model, int weeks, QWidget* parent)
-    : Card(model, parent), m_model(model), m_weeks(weeks), m_zone(QTimeZone::systemTimeZone()),
-      m_canvas(new NightSkyCanvas(*this, this)), m_legend(new QWidget(this)),
+NightSkyCard::NightSkyCard(Theme& theme, Clock clock, int weeks, QWidget* parent)
+    : Card(theme, parent), m_theme(theme), m_clock(std::move(clock)), m_weeks(weeks),
+      m_zone(QTimeZone::systemTimeZone()), m_canvas(new NightSkyCanvas(*this, this)),
+      m_legend(new QWidget(this)),
       m_starChip(new IconChip(QStringLiteral("star"), QString(), std::nullopt, m_legend)),
       m_moonChip(new IconChip(QStringLiteral("moon"), QString(), std::nullopt, m_legend))
 {
-    addContent(new Eyebrow(model, SkyDrawing::nightSkyTitle, this));
+    addContent(new Eyebrow(theme, SkyDrawing::nightSkyTitle, this));
     addContent(m_canvas);
     auto* row = new QHBoxLayout(m_legend);
     row->setContentsMargins(0, 0, 0, 0);
@@ -110,15 +110,20 @@ NightSkyCard::NightSkyCard(AppModel& model, int weeks, QWidget* parent)
     row->addWidget(m_moonChip, 0, Qt::AlignVCenter);
     row->addStretch(1);
     addContent(m_legend);
-    connect(&model, &AppModel::recordsChanged, this, &NightSkyCard::refresh);
     // The legend's tint follows the theme.
-    connect(&model, &AppModel::preferencesChanged, this, &NightSkyCard::refresh);
+    connect(&theme, &Theme::changed, this, &NightSkyCard::refresh);
     refresh();
 }
 
 QWidget* NightSkyCard::canvas() const
 {
     return m_canvas;
+}
+
+void NightSkyCard::setRecords(std::vector<LocalRecord> records)
+{
+    m_records = std::move(records);
+    refresh();
 }
 
 void NightSkyCard::setTimeZone(const QTimeZone& zone)
@@ -129,11 +134,11 @@ void NightSkyCard::setTimeZone(const QTimeZone& zone)
 
 void NightSkyCard::refresh()
 {
-    m_sky = Visuals::nightSky(m_model.records(), m_model.clock()(), m_zone, m_weeks);
+    m_sky = Visuals::nightSky(m_records, m_clock(), m_zone, m_weeks);
     m_canvas->setAccessibleName(m_sky.summary());
     if (const auto legend = SkyDrawing::nightSkyLegend(m_sky)) {
         m_starChip->setLabel(legend->stars);
-        m_starChip->setTint(DesignTheme::palette(m_model).accentColor);
+        m_starChip->setTint(m_theme.palette().accentColor);
         m_moonChip->setLabel(legend->calmDays);
         m_moonChip->setTint(std::nullopt);
         m_legend->show();

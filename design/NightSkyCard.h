@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "core/LocalRecord.h"
 #include "design/Card.h"
 #include "design/logic/Visuals.h"
 
@@ -7,7 +9,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 class IconChip;
 class NightSkyCanvas;
 
@@ -18,13 +20,17 @@ class NightSkyCanvas;
 /// shows the hint "Your first star appears after a practice" and there is no legend. The drawing is
 /// announced by the night sky's summary sentence.
 ///
-/// It recomputes whenever the model republishes its records (a finished practice adds its star at
-/// once) and repaints on a theme change. The current instant comes from the model's clock.
+/// It recomputes whenever it is given the records again (the view that holds it does so on every change,
+/// so a finished practice adds its star at once) and repaints on a theme change. The current instant
+/// comes from `clock`.
 class NightSkyCard : public Card {
     Q_OBJECT
 
 public:
-    explicit NightSkyCard(AppModel& model, int weeks = 6, QWidget* parent = nullptr);
+    NightSkyCard(Theme& theme, Clock clock, int weeks = 6, QWidget* parent = nullptr);
+
+    /// The records the stars are counted from; recomputes.
+    void setRecords(std::vector<LocalRecord> records);
 
     /// The zone the weeks are counted in (default: the system's); recomputes.
     void setTimeZone(const QTimeZone& zone);
@@ -41,11 +47,13 @@ public:
     IconChip* moonChip() const { return m_moonChip; }
     QWidget* legend() const { return m_legend; }
 
-    /// Reads the records again and redraws.
+    /// Computes the sky again and redraws.
     void refresh();
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
+    Clock m_clock;
+    std::vector<LocalRecord> m_records;
     int m_weeks;
     QTimeZone m_zone;
     Visuals::NightSky m_sky;

@@ -1,8 +1,7 @@
 #include "design/RoundIcon.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
+#include "design/Theme.h"
 #include "design/logic/Chips.h"
 #include "design/logic/Look.h"
 
@@ -13,14 +12,14 @@
 
 namespace veska {
 
-RoundIcon::RoundIcon(AppModel& model, const QString& icon, const QString& label, double size, bool filled,
+RoundIcon::RoundIcon(Theme& theme, const QString& icon, const QString& label, double size, bool filled,
                      QWidget* parent)
-    : PaintedButton(parent), m_model(model), m_icon(icon), m_size(size), m_filled(filled)
+    : PaintedButton(parent), m_theme(theme), m_icon(icon), m_size(size), m_filled(filled)
 {
     setLabel(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 void RoundIcon::setIcon(const QString& icon)
@@ -56,7 +55,7 @@ void RoundIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const QRectF circle(0, 0, m_size, m_size);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_filled ? p.accentColor : p.raisedColor);

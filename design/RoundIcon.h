@@ -6,7 +6,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// A circular icon button of `size` points: the symbol at 0.4 of the size, medium weight; filled: the
 /// accent colour with an on-accent symbol, otherwise the raised colour with an accent symbol. A click
@@ -15,8 +15,8 @@ class RoundIcon : public PaintedButton {
     Q_OBJECT
 
 public:
-    RoundIcon(AppModel& model, const QString& icon, const QString& label, double size = 38,
-              bool filled = false, QWidget* parent = nullptr);
+    RoundIcon(Theme& theme, const QString& icon, const QString& label, double size = 38, bool filled = false,
+              QWidget* parent = nullptr);
 
     void setIcon(const QString& icon);
     /// Changes the accessible label (and tooltip).
@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_icon;
     double m_size;
     bool m_filled;

@@ -1,27 +1,26 @@
 #include "design/SectionTitle.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
+#include "design/Theme.h"
 
 namespace veska {
 
-SectionTitle::SectionTitle(AppModel& model, const QString& title, QWidget* parent)
-    : QLabel(parent), m_model(model)
+SectionTitle::SectionTitle(Theme& theme, const QString& title, QWidget* parent)
+    : QLabel(parent), m_theme(theme)
 {
     setTextFormat(Qt::PlainText);
     setText(title);
     setWordWrap(true);
     setContentsMargins(0, 10, 0, 0);
-    connect(&model, &AppModel::preferencesChanged, this, &SectionTitle::restyle);
+    connect(&theme, &Theme::changed, this, &SectionTitle::restyle);
     restyle();
 }
 
 void SectionTitle::restyle()
 {
-    const Palette p = DesignTheme::palette(m_model);
-    setFont(DesignTheme::font(p.displayFont(26)));
+    const Palette p = m_theme.palette();
+    setFont(Theme::font(p.displayFont(26)));
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, DesignTheme::primary(p));
+    colours.setColor(QPalette::WindowText, Theme::primary(p));
     setPalette(colours);
 }
 

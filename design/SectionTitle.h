@@ -4,7 +4,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The heading of a section: the title as plain text in the theme's display font of size 26, primary
 /// colour, with 10 points above it.
@@ -12,12 +12,12 @@ class SectionTitle : public QLabel {
     Q_OBJECT
 
 public:
-    SectionTitle(AppModel& model, const QString& title, QWidget* parent = nullptr);
+    SectionTitle(Theme& theme, const QString& title, QWidget* parent = nullptr);
 
 private:
     void restyle();
 
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 } // namespace veska

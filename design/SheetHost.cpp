@@ -1,10 +1,9 @@
 #include "design/SheetHost.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
 #include "design/Navigator.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,9 +24,9 @@ constexpr double panelRadius = 14;
 // The panel paints the page background so that the content sits on the theme's colour.
 class SheetPanel : public QWidget {
 public:
-    SheetPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+    SheetPanel(Theme& theme, QWidget* parent) : QWidget(parent), m_theme(theme)
     {
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
 protected:
@@ -35,18 +34,18 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         Shapes::fillRounded(painter, QRectF(rect()), panelRadius, p.backgroundColor, p.lineColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 } // namespace
 
-SheetHost::SheetHost(AppModel& model, QWidget* window)
-    : QWidget(window), m_model(model), m_window(window), m_panel(new SheetPanel(model, this)),
+SheetHost::SheetHost(Theme& theme, QWidget* window)
+    : QWidget(window), m_theme(theme), m_window(window), m_panel(new SheetPanel(theme, this)),
       m_cancel(new QToolButton(m_panel)), m_navigator(new Navigator(m_panel))
 {
     setObjectName(QStringLiteral("SheetHost"));
@@ -69,7 +68,7 @@ SheetHost::SheetHost(AppModel& model, QWidget* window)
     hide();
 }
 
-SheetHost* SheetHost::of(AppModel& model, QWidget* widget)
+SheetHost* SheetHost::of(Theme& theme, QWidget* widget)
 {
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window) {
@@ -79,7 +78,7 @@ SheetHost* SheetHost::of(AppModel& model, QWidget* widget)
             window->findChild<SheetHost*>(QStringLiteral("SheetHost"), Qt::FindDirectChildrenOnly)) {
         return existing;
     }
-    return new SheetHost(model, window);
+    return new SheetHost(theme, window);
 }
 
 QWidget* SheetHost::content() const
@@ -90,7 +89,7 @@ QWidget* SheetHost::content() const
 void SheetHost::present(QWidget* content, const CancelItem& cancel)
 {
     m_navigator->setRoot(content);
-    const QColor tint = DesignTheme::palette(m_model).accentColor;
+    const QColor tint = m_theme.palette().accentColor;
     if (cancel.symbol.isEmpty()) {
         m_cancel->setIcon(QIcon());
         m_cancel->setText(cancel.text);

@@ -7,7 +7,7 @@ class QAbstractButton;
 
 namespace veska {
 
-class AppModel;
+class Theme;
 class Navigator;
 
 /// A sheet inside a window: it covers the whole window with a dimmed backdrop and shows, centred, a
@@ -28,10 +28,10 @@ public:
     };
 
     /// Covers `window` (it becomes its child) and stays hidden until `present`.
-    SheetHost(AppModel& model, QWidget* window);
+    SheetHost(Theme& theme, QWidget* window);
 
     /// The host of the window that holds `widget`, made on first use.
-    static SheetHost* of(AppModel& model, QWidget* widget);
+    static SheetHost* of(Theme& theme, QWidget* widget);
 
     /// Shows `content` as the root of the sheet's navigator (the sheet takes ownership). A sheet that
     /// is already shown gets the new content in place of the old.
@@ -61,7 +61,7 @@ private:
     void cover();
     void placePanel();
 
-    AppModel& m_model;
+    Theme& m_theme;
     QPointer<QWidget> m_window;
     QWidget* m_panel;
     QAbstractButton* m_cancel;

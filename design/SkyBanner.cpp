@@ -1,8 +1,7 @@
 #include "design/SkyBanner.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Palette.h"
 #include "design/logic/SkyDrawing.h"
@@ -38,16 +37,16 @@ QColor hex(quint32 rgb, double opacity = 1.0)
 
 } // namespace
 
-SkyBanner::SkyBanner(AppModel& model, double height, bool caption, QWidget* parent)
-    : QWidget(parent), m_model(model), m_height(height), m_caption(caption),
-      m_zone(QTimeZone::systemTimeZone()), m_tick(model.clock()())
+SkyBanner::SkyBanner(Theme& theme, Clock clock, double height, bool caption, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_clock(std::move(clock)), m_height(height), m_caption(caption),
+      m_zone(QTimeZone::systemTimeZone()), m_tick(m_clock())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::lround(height)));
     setAttribute(Qt::WA_NoSystemBackground);
     m_timer.setInterval(redrawIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SkyBanner::tick);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
     refreshName();
 }
 
@@ -65,7 +64,7 @@ Visuals::Sky SkyBanner::sky() const
 
 void SkyBanner::tick()
 {
-    m_tick = m_model.clock()();
+    m_tick = m_clock();
     refreshName();
     update();
 }
@@ -80,7 +79,7 @@ void SkyBanner::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_timer.isActive()) {
         // Hidden for a while, the sky may be stale: it catches up with the clock on being shown.
-        if (m_tick.secsTo(m_model.clock()()) >= redrawIntervalMs / 1000) {
+        if (m_tick.secsTo(m_clock()) >= redrawIntervalMs / 1000) {
             tick();
         }
         m_timer.start();
@@ -109,7 +108,7 @@ void SkyBanner::paintEvent(QPaintEvent*)
     const double w = width();
     const double h = height();
     const SkyDrawing::BannerGeometry g = SkyDrawing::bannerGeometry(s, w, h);
-    const Palette palette = DesignTheme::palette(m_model);
+    const Palette palette = m_theme.palette();
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

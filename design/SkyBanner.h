@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "design/logic/Visuals.h"
 
 #include <QDateTime>
@@ -9,7 +10,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The sky of the present moment: the gradient of the time of day, faint fixed stars at dusk and at
 /// night, a dashed arc with the sun or the moon (in its phase) on it and a line of dark hills; with
@@ -17,14 +18,14 @@ class AppModel;
 /// wide as offered, clipped to the theme's corner radius. Announced as one element, for example
 /// "Night sky. A quiet night · full moon".
 ///
-/// The time comes from the model's clock: the banner takes it when it is built and again every 300 s
+/// The time comes from `clock`: the banner takes it when it is built and again every 300 s
 /// while it is shown (and when it is shown again), so the sky follows the clock while the page stays
 /// open. A theme change repaints it.
 class SkyBanner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SkyBanner(AppModel& model, double height = 128, bool caption = true, QWidget* parent = nullptr);
+    SkyBanner(Theme& theme, Clock clock, double height = 128, bool caption = true, QWidget* parent = nullptr);
 
     /// The zone the time of day is read in (default: the system's).
     void setTimeZone(const QTimeZone& zone);
@@ -53,7 +54,8 @@ protected:
 private:
     void refreshName();
 
-    AppModel& m_model;
+    Theme& m_theme;
+    Clock m_clock;
     double m_height;
     bool m_caption;
     QTimeZone m_zone;

@@ -1,11 +1,10 @@
 #include "design/TileFace.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
 #include "design/RoundedShapes.h"
 #include "design/ShrinkLabel.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QFontMetricsF>
@@ -23,18 +22,18 @@ constexpr double padX = 6;
 constexpr double labelMinimumScale = 0.8;
 } // namespace
 
-TileFace::TileFace(AppModel& model, const QString& icon, const QString& label, bool on,
+TileFace::TileFace(Theme& theme, const QString& icon, const QString& label, bool on,
                    std::optional<QString> extra, QWidget* parent)
-    : QWidget(parent), m_model(model), m_icon(icon), m_label(label), m_on(on), m_extra(std::move(extra))
+    : QWidget(parent), m_theme(theme), m_icon(icon), m_label(label), m_on(on), m_extra(std::move(extra))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
-TileFace* TileFace::iconLabel(AppModel& model, const QString& icon, const QString& label, QWidget* parent)
+TileFace* TileFace::iconLabel(Theme& theme, const QString& icon, const QString& label, QWidget* parent)
 {
-    return new TileFace(model, icon, label, false, std::nullopt, parent);
+    return new TileFace(theme, icon, label, false, std::nullopt, parent);
 }
 
 void TileFace::setOn(bool on)
@@ -70,7 +69,7 @@ void TileFace::paintFace(QPainter& painter, const QRectF& rect, const Face& face
     const ShrinkLabel::Fit fit = ShrinkLabel::fit(face.label, labelFont, inner.width(), labelMinimumScale);
     const double lineHeight = QFontMetricsF(labelFont).height();
     painter.setFont(fit.font);
-    painter.setPen(face.on ? p.accentColor : DesignTheme::primary(p));
+    painter.setPen(face.on ? p.accentColor : Theme::primary(p));
     painter.drawText(QRectF(inner.left(), y, inner.width(), lineHeight),
                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, fit.text);
     y += lineHeight;
@@ -82,7 +81,7 @@ void TileFace::paintFace(QPainter& painter, const QRectF& rect, const Face& face
         y += gap;
         IconChip::paintChip(painter,
                             QRectF(inner.center().x() - chip.width() / 2, y, chip.width(), chip.height()),
-                            QStringLiteral("clock"), *face.extra, DesignTheme::secondary(p), chipFont);
+                            QStringLiteral("clock"), *face.extra, Theme::secondary(p), chipFont);
     }
     painter.restore();
 }
@@ -102,8 +101,7 @@ QSize TileFace::minimumSizeHint() const
 void TileFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintFace(painter, QRectF(rect()), Face{m_icon, m_label, m_on, m_extra}, DesignTheme::palette(m_model),
-              this);
+    paintFace(painter, QRectF(rect()), Face{m_icon, m_label, m_on, m_extra}, m_theme.palette(), this);
 }
 
 } // namespace veska

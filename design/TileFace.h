@@ -7,7 +7,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 struct Palette;
 
 /// The face of a tile: a 48-point badge in the accent colour, the label (subheadline, one line,
@@ -18,10 +18,10 @@ class TileFace : public QWidget {
     Q_OBJECT
 
 public:
-    TileFace(AppModel& model, const QString& icon, const QString& label, bool on = false,
+    TileFace(Theme& theme, const QString& icon, const QString& label, bool on = false,
              std::optional<QString> extra = std::nullopt, QWidget* parent = nullptr);
     /// A face of an icon and a label only, not highlighted, without an extra line (link tiles).
-    static TileFace* iconLabel(AppModel& model, const QString& icon, const QString& label,
+    static TileFace* iconLabel(Theme& theme, const QString& icon, const QString& label,
                                QWidget* parent = nullptr);
 
     void setOn(bool on);
@@ -48,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_icon;
     QString m_label;
     bool m_on;

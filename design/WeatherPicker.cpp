@@ -1,11 +1,10 @@
 #include "design/WeatherPicker.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
 #include "design/ShrinkLabel.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/WeatherTiles.h"
 
@@ -28,13 +27,13 @@ constexpr double labelMinimumScale = 0.7;
 /// "Skip": caption-2 text in the secondary colour, no chrome; at least 40 × 58.
 class SkipButton : public PaintedButton {
 public:
-    SkipButton(AppModel& model, QWidget* parent = nullptr) : PaintedButton(parent), m_model(model)
+    SkipButton(Theme& theme, QWidget* parent = nullptr) : PaintedButton(parent), m_theme(theme)
     {
         setText(WeatherTiles::skipLabel);
         setAccessibleName(WeatherTiles::skipLabel);
         setObjectName(QStringLiteral("skipButton"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     QSize sizeHint() const override
@@ -49,27 +48,27 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         painter.setFont(Typography::font(TextStyle::Caption2, this));
-        painter.setPen(DesignTheme::secondary(p));
+        painter.setPen(Theme::secondary(p));
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
         paintFocusRing(painter, Shapes::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tileRadius),
                        p.accentColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 } // namespace
 
-WeatherTile::WeatherTile(AppModel& model, const QString& symbol, const QString& label, QWidget* parent)
-    : PaintedButton(parent), m_model(model), m_symbol(symbol), m_label(label)
+WeatherTile::WeatherTile(Theme& theme, const QString& symbol, const QString& label, QWidget* parent)
+    : PaintedButton(parent), m_theme(theme), m_symbol(symbol), m_label(label)
 {
     setCheckable(true);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
 }
 
 QSize WeatherTile::sizeHint() const
@@ -90,11 +89,11 @@ void WeatherTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const bool selected = isChecked();
     const QRectF r(rect());
     Shapes::fillRounded(painter, r, tileRadius, selected ? p.accentColor : p.raisedColor);
-    const QColor fg = selected ? p.onAccentColor : DesignTheme::primary(p);
+    const QColor fg = selected ? p.onAccentColor : Theme::primary(p);
 
     const QFont labelFont = Typography::font(TextStyle::Caption2, this);
     const double lineHeight = QFontMetricsF(labelFont).height();
@@ -110,14 +109,14 @@ void WeatherTile::paintEvent(QPaintEvent*)
                    selected ? p.onAccentColor : p.accentColor);
 }
 
-WeatherPicker::WeatherPicker(AppModel& model, const QString& title, int stress, QWidget* parent)
-    : QWidget(parent), m_model(model), m_stress(stress)
+WeatherPicker::WeatherPicker(Theme& theme, const QString& title, int stress, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_stress(stress)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (!title.isEmpty()) {
-        m_eyebrow = new Eyebrow(model, title);
+        m_eyebrow = new Eyebrow(theme, title);
         m_eyebrow->setObjectName(QStringLiteral("weatherTitle"));
         column->addWidget(m_eyebrow);
     }
@@ -125,14 +124,14 @@ WeatherPicker::WeatherPicker(AppModel& model, const QString& title, int stress, 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     for (const WeatherTiles::Tile& tile : WeatherTiles::tiles(-1)) {
-        auto* button = new WeatherTile(model, tile.symbol, tile.label);
+        auto* button = new WeatherTile(theme, tile.symbol, tile.label);
         button->setObjectName(QStringLiteral("weatherTile") + tile.label);
         const int level = tile.level;
         connect(button, &QAbstractButton::clicked, this, [this, level] { choose(level); });
         row->addWidget(button, 1);
         m_tiles.push_back(button);
     }
-    m_skip = new SkipButton(model);
+    m_skip = new SkipButton(theme);
     connect(m_skip, &QAbstractButton::clicked, this, [this] { choose(WeatherTiles::skipLevel); });
     row->addWidget(m_skip, 0);
     column->addLayout(row);

@@ -9,7 +9,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 class Eyebrow;
 
 /// One weather tile of the picker: symbol (title-2 size) over the label (caption-2, one line, shrinking
@@ -19,7 +19,7 @@ class WeatherTile : public PaintedButton {
     Q_OBJECT
 
 public:
-    WeatherTile(AppModel& model, const QString& symbol, const QString& label, QWidget* parent = nullptr);
+    WeatherTile(Theme& theme, const QString& symbol, const QString& label, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_symbol;
     QString m_label;
 };
@@ -41,7 +41,7 @@ class WeatherPicker : public QWidget {
     Q_OBJECT
 
 public:
-    WeatherPicker(AppModel& model, const QString& title, int stress = -1, QWidget* parent = nullptr);
+    WeatherPicker(Theme& theme, const QString& title, int stress = -1, QWidget* parent = nullptr);
 
     int stress() const { return m_stress; }
     /// Shows a rating set elsewhere (no signal).
@@ -59,7 +59,7 @@ private:
     void choose(int level);
     void refresh();
 
-    AppModel& m_model;
+    Theme& m_theme;
     int m_stress;
     Eyebrow* m_eyebrow = nullptr;
     std::vector<WeatherTile*> m_tiles;

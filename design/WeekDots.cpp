@@ -1,8 +1,7 @@
 #include "design/WeekDots.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QFontMetricsF>
@@ -17,12 +16,17 @@ constexpr double dotSide = 22;
 constexpr double letterGap = 4;
 } // namespace
 
-WeekDots::WeekDots(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_zone(QTimeZone::systemTimeZone())
+WeekDots::WeekDots(Theme& theme, Clock clock, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_clock(std::move(clock)), m_zone(QTimeZone::systemTimeZone())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&model, &AppModel::recordsChanged, this, &WeekDots::refresh);
-    connect(&model, &AppModel::preferencesChanged, this, &WeekDots::refresh);
+    connect(&theme, &Theme::changed, this, &WeekDots::refresh);
+    refresh();
+}
+
+void WeekDots::setRecords(std::vector<LocalRecord> records)
+{
+    m_records = std::move(records);
     refresh();
 }
 
@@ -34,7 +38,7 @@ void WeekDots::setTimeZone(const QTimeZone& zone)
 
 Indicators::WeekDotsState WeekDots::state() const
 {
-    return Indicators::weekDots(m_model.records(), m_model.clock()(), m_zone);
+    return Indicators::weekDots(m_records, m_clock(), m_zone);
 }
 
 void WeekDots::refresh()
@@ -63,8 +67,8 @@ void WeekDots::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
-    const QColor secondary = DesignTheme::secondary(p);
+    const Palette p = m_theme.palette();
+    const QColor secondary = Theme::secondary(p);
     const QFont letterFont = Typography::font(TextStyle::Caption2, this);
     const double cell = width() / 7.0;
     const double letterHeight = QFontMetricsF(letterFont).height();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "core/LocalRecord.h"
 #include "design/logic/Indicators.h"
 
 #include <QTimeZone>
@@ -7,18 +9,21 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// Seven dots for the days of this week (Monday first), filled for each day with a completed practice,
 /// the day's letter under each; today outlined 2 points in the accent colour. Counted afresh from the
-/// model's records on every repaint (the current instant from the model's clock, days in `zone`), so a
+/// records last given on every repaint (the current instant from `clock`, days in `zone`), so a
 /// new completion or the start of a new week shows at the next repaint. Announced as one element:
 /// "N of 7 days with a practice this week".
 class WeekDots : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WeekDots(AppModel& model, QWidget* parent = nullptr);
+    WeekDots(Theme& theme, Clock clock, QWidget* parent = nullptr);
+
+    /// The records to count (the view that holds the dots gives them again when they change).
+    void setRecords(std::vector<LocalRecord> records);
 
     /// The zone the days are counted in (default: the system's).
     void setTimeZone(const QTimeZone& zone);
@@ -34,7 +39,9 @@ protected:
 private:
     void refresh();
 
-    AppModel& m_model;
+    Theme& m_theme;
+    Clock m_clock;
+    std::vector<LocalRecord> m_records;
     QTimeZone m_zone;
 };
 

@@ -118,7 +118,7 @@ void BodySilhouette::mousePressEvent(QMouseEvent* event)
 // ---- BodyMapCard ---------------------------------------------------------------------------------------
 
 BodyMapCard::BodyMapCard(AppModel& model, Theme& theme, QWidget* parent)
-    : Card(model, parent), m_model(model), m_theme(theme),
+    : Card(theme, parent), m_model(model), m_theme(theme),
       m_intro(plainLabel(introText, QStringLiteral("bodyMapIntro"))), m_silhouette(new BodySilhouette(theme)),
       m_details(new QWidget), m_suggestionsTitle(plainLabel(QStringLiteral("Gentle practices to try"),
                                                             QStringLiteral("suggestionsTitle"))),
@@ -128,7 +128,7 @@ BodyMapCard::BodyMapCard(AppModel& model, Theme& theme, QWidget* parent)
       m_urgent(plainLabel(Ambient::urgentHelp(), QStringLiteral("urgentHelpLine")))
 {
     setObjectName(QStringLiteral("bodyMapCard"));
-    addContent(new Eyebrow(model, eyebrowText));
+    addContent(new Eyebrow(theme, eyebrowText));
     addContent(m_intro);
     addContent(m_silhouette);
     connect(m_silhouette, &BodySilhouette::toggled, this, &BodyMapCard::toggle);

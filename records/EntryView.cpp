@@ -21,12 +21,13 @@
 
 namespace veska {
 
-EntryView::EntryView(AppModel& model, std::optional<LocalRecord> record, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("A moment to reflect."), QStringLiteral("New entry"), parent),
-      m_model(model), m_record(std::move(record)), m_form(JournalRules::entryForm(m_record, model.clock()()))
+EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> record, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("A moment to reflect."), QStringLiteral("New entry"), parent),
+      m_model(model), m_theme(theme), m_record(std::move(record)),
+      m_form(JournalRules::entryForm(m_record, model.clock()()))
 {
     setObjectName(QStringLiteral("entryView"));
-    auto* card = new Card(model, this);
+    auto* card = new Card(theme, this);
     card->setObjectName(QStringLiteral("entryCard"));
 
     // 1. The type: a stored type outside the three shows no choice and is written back as it was.
@@ -132,7 +133,7 @@ EntryView::EntryView(AppModel& model, std::optional<LocalRecord> record, QWidget
     // 8. Save.
     m_save = new QPushButton(QStringLiteral("Save entry"), card);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    FormRows::stylePrimary(model, m_save);
+    FormRows::stylePrimary(theme, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { m_model.attempt([this] { save(); }); });
     card->addContent(m_save);
 

@@ -19,6 +19,7 @@ class QToolButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// The journal entry editor: type, day, rating, sleep hours (for sleep entries), eight optional
 /// details, the note and "Save entry". Nothing is stored until a save succeeds; a refused save
@@ -29,7 +30,7 @@ class EntryView : public CanvasPage {
 
 public:
     /// `record` is the entry to edit; none for a new entry.
-    EntryView(AppModel& model, std::optional<LocalRecord> record, QWidget* parent = nullptr);
+    EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> record, QWidget* parent = nullptr);
 
     const JournalRules::EntryForm& form() const { return m_form; }
     /// Validates and writes the entry through the model; throws `VeskaError` on a refusal.
@@ -58,6 +59,7 @@ private:
     void showHours();
 
     AppModel& m_model;
+    Theme& m_theme;
     std::optional<LocalRecord> m_record;
     JournalRules::EntryForm m_form;
     QComboBox* m_type = nullptr;

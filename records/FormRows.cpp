@@ -1,7 +1,7 @@
 #include "records/FormRows.h"
 
 #include "core/AppModel.h"
-#include "design/DesignTheme.h"
+#include "design/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,19 +35,19 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-void stylePrimary(AppModel& model, QPushButton* button)
+void stylePrimary(Theme& theme, QPushButton* button)
 {
     button->setCursor(Qt::PointingHandCursor);
-    auto restyle = [&model, button] {
-        const Palette p = DesignTheme::palette(model);
+    auto restyle = [&theme, button] {
+        const Palette p = theme.palette();
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                            " padding: 7px 16px; font-weight: 600; }"
                            "QPushButton:focus { border: 2px solid %3; padding: 5px 14px; }")
-                .arg(p.accentColor.name(), p.onAccentColor.name(), DesignTheme::primary(p).name()));
+                .arg(p.accentColor.name(), p.onAccentColor.name(), Theme::primary(p).name()));
     };
     restyle();
-    QObject::connect(&model, &AppModel::preferencesChanged, button, restyle);
+    QObject::connect(&theme, &Theme::paletteChanged, button, restyle);
 }
 
 } // namespace veska::FormRows

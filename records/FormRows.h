@@ -8,7 +8,7 @@ class QWidget;
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// Small pieces shared by the record forms.
 namespace FormRows {
@@ -21,7 +21,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent);
 QLabel* plainLabel(const QString& text, QWidget* parent);
 
 /// The form's main button, filled with the theme's accent colour (and restyled when the theme changes).
-void stylePrimary(AppModel& model, QPushButton* button);
+void stylePrimary(Theme& theme, QPushButton* button);
 
 } // namespace FormRows
 

@@ -6,7 +6,6 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/Eyebrow.h"
 #include "design/IconBadge.h"
@@ -17,6 +16,7 @@
 #include "design/Navigator.h"
 #include "design/PaintedButton.h"
 #include "design/RoundIcon.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Look.h"
 #include "records/RecordsLook.h"
@@ -43,8 +43,8 @@ const QString defaultName = QStringLiteral("My routine");
 /// The entry's position, counted from 1, in a small accent circle.
 class PositionBadge : public QWidget {
 public:
-    PositionBadge(AppModel& model, qsizetype position, QWidget* parent)
-        : QWidget(parent), m_model(model), m_text(QString::number(position + 1))
+    PositionBadge(Theme& theme, qsizetype position, QWidget* parent)
+        : QWidget(parent), m_theme(theme), m_text(QString::number(position + 1))
     {
         setFixedSize(26, 26);
     }
@@ -54,7 +54,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         painter.setPen(Qt::NoPen);
         painter.setBrush(p.accentColor);
         painter.drawEllipse(QRectF(rect()));
@@ -64,20 +64,20 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_text;
 };
 
 /// The link to a practice's own page: its method badge, its title and its facts.
 class PracticeLink : public PaintedButton {
 public:
-    PracticeLink(AppModel& model, const Practice& practice, QWidget* parent)
-        : PaintedButton(parent), m_model(model)
+    PracticeLink(Theme& theme, const Practice& practice, QWidget* parent)
+        : PaintedButton(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("practiceLink"));
         setAccessibleName(practice.title);
         setCursor(Qt::PointingHandCursor);
-        const Palette p = DesignTheme::palette(model);
+        const Palette p = theme.palette();
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 4, 4, 4);
         row->setSpacing(12);
@@ -90,11 +90,11 @@ public:
         title->setWordWrap(true);
         title->setFont(Typography::font(TextStyle::Headline, this));
         QPalette text = title->palette();
-        text.setColor(QPalette::WindowText, DesignTheme::primary(p));
-        text.setColor(QPalette::ButtonText, DesignTheme::primary(p));
+        text.setColor(QPalette::WindowText, Theme::primary(p));
+        text.setColor(QPalette::ButtonText, Theme::primary(p));
         title->setPalette(text);
         column->addWidget(title);
-        auto* facts = new MetaChips(practice, DesignTheme::secondary(p), this);
+        auto* facts = new MetaChips(practice, Theme::secondary(p), this);
         column->addWidget(facts, 0, Qt::AlignLeft);
         row->addLayout(column, 1);
         for (QWidget* child :
@@ -114,17 +114,17 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        paintFocusRing(painter, outline, DesignTheme::palette(m_model).accentColor);
+        paintFocusRing(painter, outline, m_theme.palette().accentColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 /// The step editor's link: the sliders symbol in the accent colour on a raised 38-point circle.
 class StepEditorLink : public PaintedButton {
 public:
-    StepEditorLink(AppModel& model, QWidget* parent) : PaintedButton(parent), m_model(model)
+    StepEditorLink(Theme& theme, QWidget* parent) : PaintedButton(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("stepEditorLink"));
         setAccessibleName(QStringLiteral("Duration, guidance and sound"));
@@ -138,7 +138,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         const QRectF circle(0, 0, 38, 38);
         painter.setPen(Qt::NoPen);
         painter.setBrush(p.raisedColor);
@@ -152,15 +152,15 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 } // namespace
 
-GroupDetail::GroupDetail(AppModel& model, PlayerModel& player, const QString& recordID, GroupLinks links,
-                         QWidget* parent)
-    : CanvasPage(model, GroupLogic::unavailable, QStringLiteral("Collection"), parent), m_model(model),
-      m_player(player), m_recordID(recordID), m_links(std::move(links))
+GroupDetail::GroupDetail(AppModel& model, PlayerModel& player, Theme& theme, const QString& recordID,
+                         GroupLinks links, QWidget* parent)
+    : CanvasPage(theme, GroupLogic::unavailable, QStringLiteral("Collection"), parent), m_model(model),
+      m_player(player), m_theme(theme), m_recordID(recordID), m_links(std::move(links))
 {
     setObjectName(QStringLiteral("groupDetailPage"));
 
@@ -174,7 +174,7 @@ GroupDetail::GroupDetail(AppModel& model, PlayerModel& player, const QString& re
     m_name->setAccessibleName(QStringLiteral("Name"));
     nameLayout->addWidget(m_name, 1);
     m_saveName =
-        new RoundIcon(model, QStringLiteral("check"), QStringLiteral("Save name"), 38, false, m_nameRow);
+        new RoundIcon(theme, QStringLiteral("check"), QStringLiteral("Save name"), 38, false, m_nameRow);
     m_saveName->setObjectName(QStringLiteral("saveNameButton"));
     connect(m_saveName, &QAbstractButton::clicked, this, &GroupDetail::rename);
     connect(m_name, &QLineEdit::returnPressed, m_saveName, &QAbstractButton::click);
@@ -234,7 +234,7 @@ void GroupDetail::refresh()
 
 void GroupDetail::buildBody(const LocalRecord& group)
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const bool routine = group.kind == RecordKind::routine;
     const QStringList ids = GroupLogic::idList(group.payload);
 
@@ -264,14 +264,14 @@ void GroupDetail::buildBody(const LocalRecord& group)
         column->addWidget(m_play);
         chain(m_play);
 
-        column->addWidget(new Eyebrow(m_model, QStringLiteral("Between practices"), m_body));
+        column->addWidget(new Eyebrow(m_theme, QStringLiteral("Between practices"), m_body));
         auto* chips = new ChipStrip(m_body);
         const QString transition = GroupLogic::transition(group.payload);
         m_auto =
-            new ChipToggle(m_model, QStringLiteral("play"), QStringLiteral("Auto"), transition == "auto");
+            new ChipToggle(m_theme, QStringLiteral("play"), QStringLiteral("Auto"), transition == "auto");
         m_auto->setObjectName(QStringLiteral("autoChip"));
         m_ask =
-            new ChipToggle(m_model, QStringLiteral("bell"), QStringLiteral("Ask me"), transition == "ask");
+            new ChipToggle(m_theme, QStringLiteral("bell"), QStringLiteral("Ask me"), transition == "ask");
         m_ask->setObjectName(QStringLiteral("askChip"));
         RecordsLook::setFocusKey(m_auto, QStringLiteral("auto"));
         RecordsLook::setFocusKey(m_ask, QStringLiteral("ask"));
@@ -288,8 +288,7 @@ void GroupDetail::buildBody(const LocalRecord& group)
         m_sleep->setAccessibleName(QStringLiteral("Sleep mode"));
         m_sleep->setIcon(Icons::icon(QStringLiteral("moon"), p.accentColor, IconWeight::Regular, 32));
         m_sleep->setChecked(GroupLogic::sleepMode(group.payload));
-        m_sleep->setStyleSheet(
-            QStringLiteral("QCheckBox { color: %1; }").arg(DesignTheme::primary(p).name()));
+        m_sleep->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(Theme::primary(p).name()));
         RecordsLook::setFocusKey(m_sleep, QStringLiteral("sleep"));
         connect(m_sleep, &QCheckBox::toggled, this, &GroupDetail::setSleepMode);
         column->addWidget(m_sleep, 0, Qt::AlignLeft);
@@ -297,7 +296,7 @@ void GroupDetail::buildBody(const LocalRecord& group)
     }
 
     if (ids.isEmpty()) {
-        m_empty = new EmptyState(m_model, QStringLiteral("plus"),
+        m_empty = new EmptyState(m_theme, QStringLiteral("plus"),
                                  QStringLiteral("Add practices from Explore"), m_body);
         m_empty->setObjectName(QStringLiteral("emptyState"));
         column->addWidget(m_empty);
@@ -315,7 +314,7 @@ void GroupDetail::buildBody(const LocalRecord& group)
         m_rows.push_back(row);
     }
 
-    m_add = new IconTile(m_model, QStringLiteral("plus"), QStringLiteral("Add practices"), false,
+    m_add = new IconTile(m_theme, QStringLiteral("plus"), QStringLiteral("Add practices"), false,
                          std::nullopt, m_body);
     m_add->setObjectName(QStringLiteral("addPracticesTile"));
     RecordsLook::setFocusKey(m_add, QStringLiteral("add"));
@@ -335,8 +334,8 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
                                        const QString& id)
 {
     Row row;
-    const Palette p = DesignTheme::palette(m_model);
-    auto* card = new Card(m_model, m_body);
+    const Palette p = m_theme.palette();
+    auto* card = new Card(m_theme, m_body);
     card->setObjectName(QStringLiteral("entryCard"));
     row.card = card;
     const QString key = QString::number(position) + QLatin1Char('/');
@@ -347,9 +346,9 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
     auto* firstLayout = new QHBoxLayout(first);
     firstLayout->setContentsMargins(0, 0, 0, 0);
     firstLayout->setSpacing(12);
-    firstLayout->addWidget(new PositionBadge(m_model, position, first), 0, Qt::AlignVCenter);
+    firstLayout->addWidget(new PositionBadge(m_theme, position, first), 0, Qt::AlignVCenter);
     if (practice) {
-        auto* link = new PracticeLink(m_model, *practice, first);
+        auto* link = new PracticeLink(m_theme, *practice, first);
         link->setAccessibleDescription(spoken);
         RecordsLook::setFocusKey(link, key + QStringLiteral("practice"));
         const Practice shown = *practice;
@@ -362,8 +361,8 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
         firstLayout->addWidget(link, 1);
         row.practiceLink = link;
     } else {
-        auto* chip = new IconChip(QStringLiteral("close"), QStringLiteral("Unavailable"),
-                                  DesignTheme::secondary(p), first);
+        auto* chip =
+            new IconChip(QStringLiteral("close"), QStringLiteral("Unavailable"), Theme::secondary(p), first);
         chip->setObjectName(QStringLiteral("unavailableChip"));
         chip->setAccessibleDescription(spoken);
         firstLayout->addWidget(chip, 0, Qt::AlignVCenter);
@@ -379,7 +378,7 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
     secondLayout->setSpacing(6);
     secondLayout->addStretch(1);
     auto addRound = [&](const QString& icon, const QString& label, const QString& name) {
-        auto* button = new RoundIcon(m_model, icon, label, 38, false, second);
+        auto* button = new RoundIcon(m_theme, icon, label, 38, false, second);
         button->setObjectName(name);
         button->setAccessibleDescription(spoken);
         RecordsLook::setFocusKey(button, key + name);
@@ -395,13 +394,13 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
     RecordsLook::dimWhenDisabled(row.later, position < count - 1, 0.35);
     connect(row.later, &QAbstractButton::clicked, this, [this, position] { move(position, +1); });
     if (group.kind == RecordKind::routine && practice) {
-        auto* editor = new StepEditorLink(m_model, second);
+        auto* editor = new StepEditorLink(m_theme, second);
         editor->setAccessibleDescription(spoken);
         RecordsLook::setFocusKey(editor, key + QStringLiteral("step"));
         const Practice shown = *practice;
         connect(editor, &QAbstractButton::clicked, this, [this, shown] {
             if (Navigator* navigator = Navigator::of(this)) {
-                navigator->push(new RoutineStepEditor(m_model, m_recordID, shown));
+                navigator->push(new RoutineStepEditor(m_model, m_theme, m_recordID, shown));
             }
         });
         secondLayout->addWidget(editor);

@@ -17,6 +17,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class ChipToggle;
 class EmptyState;
 class IconTile;
@@ -36,8 +37,8 @@ class GroupDetail : public CanvasPage {
     Q_OBJECT
 
 public:
-    GroupDetail(AppModel& model, PlayerModel& player, const QString& recordID, GroupLinks links = {},
-                QWidget* parent = nullptr);
+    GroupDetail(AppModel& model, PlayerModel& player, Theme& theme, const QString& recordID,
+                GroupLinks links = {}, QWidget* parent = nullptr);
 
     QString recordID() const { return m_recordID; }
 
@@ -90,6 +91,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QString m_recordID;
     GroupLinks m_links;
     QWidget* m_nameRow = nullptr;

@@ -3,7 +3,7 @@
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
 #include "core/VeskaError.h"
-#include "design/DesignTheme.h"
+#include "design/Theme.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,9 +22,10 @@ QString buttonText(QString text)
 
 } // namespace
 
-GroupPicker::GroupPicker(AppModel& model, const Practice& practice, const QString& kind, QWidget* parent)
-    : CanvasPage(model, practice.title, QStringLiteral("Add to a ") + kind, parent), m_model(model),
-      m_practice(practice), m_kind(kind), m_list(new QWidget(this)),
+GroupPicker::GroupPicker(AppModel& model, Theme& theme, const Practice& practice, const QString& kind,
+                         QWidget* parent)
+    : CanvasPage(theme, practice.title, QStringLiteral("Add to a ") + kind, parent), m_model(model),
+      m_theme(theme), m_practice(practice), m_kind(kind), m_list(new QWidget(this)),
       m_create(new QPushButton(QStringLiteral("Create a ") + kind, this))
 {
     auto* column = new QVBoxLayout(m_list);
@@ -38,7 +39,7 @@ GroupPicker::GroupPicker(AppModel& model, const Practice& practice, const QStrin
         m_create->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
                            " text-align: left; padding: 2px 0; }")
-                .arg(DesignTheme::palette(m_model).accentColor.name()));
+                .arg(m_theme.palette().accentColor.name()));
     };
     restyleLink();
     connect(&model, &AppModel::preferencesChanged, m_create, restyleLink);

@@ -13,6 +13,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// Adds one practice to one of the person's routines or collections: a page titled with the
 /// practice's title and "Add to a " + kind, listing the live groups of that kind (stored order) as
@@ -27,7 +28,8 @@ class GroupPicker : public CanvasPage {
 
 public:
     /// `kind` is "routine" or "collection".
-    GroupPicker(AppModel& model, const Practice& practice, const QString& kind, QWidget* parent = nullptr);
+    GroupPicker(AppModel& model, Theme& theme, const Practice& practice, const QString& kind,
+                QWidget* parent = nullptr);
 
     const Practice& practice() const { return m_practice; }
     QString kind() const { return m_kind; }
@@ -51,6 +53,7 @@ private:
     void rebuild();
 
     AppModel& m_model;
+    Theme& m_theme;
     Practice m_practice;
     QString m_kind;
     QWidget* m_list;

@@ -6,7 +6,6 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
@@ -16,6 +15,7 @@
 #include "design/PaintedButton.h"
 #include "design/RoundIcon.h"
 #include "design/SectionTitle.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "records/GroupDetail.h"
 #include "records/RecordsLook.h"
@@ -39,8 +39,8 @@ namespace {
 /// The link of one group card: its name over its count and minutes. The whole face opens the detail.
 class GroupLink : public PaintedButton {
 public:
-    GroupLink(AppModel& model, const QString& name, qsizetype count, qint64 minutes, QWidget* parent)
-        : PaintedButton(parent), m_model(model)
+    GroupLink(Theme& theme, const QString& name, qsizetype count, qint64 minutes, QWidget* parent)
+        : PaintedButton(parent), m_theme(theme)
     {
         setObjectName(QStringLiteral("groupLink"));
         setAccessibleName(name);
@@ -74,11 +74,11 @@ public:
 
     void restyle()
     {
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         m_name->setFont(Typography::font(TextStyle::Title3, this, QFont::DemiBold));
         QPalette text = m_name->palette();
-        text.setColor(QPalette::WindowText, DesignTheme::primary(p));
-        text.setColor(QPalette::ButtonText, DesignTheme::primary(p));
+        text.setColor(QPalette::WindowText, Theme::primary(p));
+        text.setColor(QPalette::ButtonText, Theme::primary(p));
         m_name->setPalette(text);
         m_count->setTint(p.accentColor);
         m_minutes->setTint(p.accentColor);
@@ -95,11 +95,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        paintFocusRing(painter, outline, DesignTheme::palette(m_model).accentColor);
+        paintFocusRing(painter, outline, m_theme.palette().accentColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QLabel* m_name;
     IconChip* m_count;
     IconChip* m_minutes;
@@ -118,22 +118,22 @@ const std::vector<GroupsView::Template>& GroupsView::templates()
     return table;
 }
 
-GroupsView::GroupsView(AppModel& model, PlayerModel& player, const QString& kind, GroupLinks links,
-                       QWidget* parent)
-    : CanvasPage(model,
+GroupsView::GroupsView(AppModel& model, PlayerModel& player, Theme& theme, const QString& kind,
+                       GroupLinks links, QWidget* parent)
+    : CanvasPage(theme,
                  kind == RecordKind::routine ? QStringLiteral("Small rituals. Your way.")
                                              : QStringLiteral("Group what you love."),
                  kind == RecordKind::routine ? QStringLiteral("Your daily rhythm")
                                              : QStringLiteral("Collections"),
                  parent),
-      m_model(model), m_player(player), m_kind(kind), m_links(std::move(links))
+      m_model(model), m_player(player), m_theme(theme), m_kind(kind), m_links(std::move(links))
 {
     setObjectName(isRoutine() ? QStringLiteral("routinesPage") : QStringLiteral("collectionsPage"));
     setPageName(isRoutine() ? QStringLiteral("Routines") : QStringLiteral("Collections"));
 
     // 1. The link to the other kind's page.
     auto* strip = new ChipStrip(this);
-    m_kindLink = new ChipToggle(model, QStringLiteral("list"),
+    m_kindLink = new ChipToggle(theme, QStringLiteral("list"),
                                 isRoutine() ? QStringLiteral("Collections") : QStringLiteral("Routines"));
     m_kindLink->setObjectName(QStringLiteral("kindLink"));
     connect(m_kindLink, &QAbstractButton::clicked, this, &GroupsView::openOtherKind);
@@ -163,7 +163,7 @@ GroupsView::GroupsView(AppModel& model, PlayerModel& player, const QString& kind
 
     // 3-4. The empty state or the cards.
     m_empty = new EmptyState(
-        model, isRoutine() ? QStringLiteral("routine") : QStringLiteral("list"),
+        theme, isRoutine() ? QStringLiteral("routine") : QStringLiteral("list"),
         isRoutine() ? QStringLiteral("No routine yet") : QStringLiteral("No collection yet"), this);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     addContent(m_empty);
@@ -177,13 +177,13 @@ GroupsView::GroupsView(AppModel& model, PlayerModel& player, const QString& kind
 
     // 5. The templates.
     if (isRoutine()) {
-        addContent(new SectionTitle(model, QStringLiteral("Templates"), this));
+        addContent(new SectionTitle(theme, QStringLiteral("Templates"), this));
         auto* tiles = new QWidget(this);
         auto* tileRow = new QHBoxLayout(tiles);
         tileRow->setContentsMargins(0, 0, 0, 0);
         tileRow->setSpacing(10);
         for (const Template& t : templates()) {
-            auto* tile = new IconTile(model, t.icon, t.label, false, QString(), tiles);
+            auto* tile = new IconTile(theme, t.icon, t.label, false, QString(), tiles);
             tile->setObjectName(QStringLiteral("templateTile"));
             const QString label = t.label;
             connect(tile, &QAbstractButton::clicked, this,
@@ -216,7 +216,7 @@ bool GroupsView::isRoutine() const
 
 void GroupsView::restyle()
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     m_new->setStyleSheet(RecordsLook::prominentStyle(p));
     m_new->setIcon(Icons::icon(QStringLiteral("plus"), p.onAccentColor, IconWeight::Semibold, 32, 0, 14));
     for (const Row& row : m_rows) {
@@ -267,14 +267,14 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
 {
     Row row;
     row.recordID = group.id;
-    auto* card = new Card(m_model, m_list);
+    auto* card = new Card(m_theme, m_list);
     card->setObjectName(QStringLiteral("groupCard"));
     row.card = card;
     auto* line = new QWidget(card);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     layout->addWidget(new IconBadge(isRoutine() ? QStringLiteral("routine") : QStringLiteral("list"), 48,
                                     p.accentColor, line));
 
@@ -282,7 +282,7 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
                                                                      : QStringLiteral("My collection"));
     const qsizetype count = GroupLogic::count(group.payload);
     const qint64 minutes = GroupLogic::minutes(GroupLogic::idList(group.payload), m_model.practices());
-    auto* link = new GroupLink(m_model, name, count, minutes, line);
+    auto* link = new GroupLink(m_theme, name, count, minutes, line);
     RecordsLook::setFocusKey(link, group.id + QStringLiteral("/link"));
     const QString id = group.id;
     connect(link, &QAbstractButton::clicked, this, [this, id] { openDetail(id); });
@@ -291,7 +291,7 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
 
     if (isRoutine() && count > 0) {
         row.play =
-            new RoundIcon(m_model, QStringLiteral("play"), QStringLiteral("Play routine"), 44, true, line);
+            new RoundIcon(m_theme, QStringLiteral("play"), QStringLiteral("Play routine"), 44, true, line);
         row.play->setObjectName(QStringLiteral("playRoutineButton"));
         RecordsLook::dimWhenDisabled(row.play, !m_player.practice().has_value(), 0.35);
         row.play->setAccessibleDescription(name);
@@ -300,14 +300,14 @@ GroupsView::Row GroupsView::buildRow(const LocalRecord& group)
         layout->addWidget(row.play);
     }
     row.duplicate =
-        new RoundIcon(m_model, QStringLiteral("repeat"), QStringLiteral("Duplicate"), 38, false, line);
+        new RoundIcon(m_theme, QStringLiteral("repeat"), QStringLiteral("Duplicate"), 38, false, line);
     row.duplicate->setObjectName(QStringLiteral("duplicateButton"));
     row.duplicate->setAccessibleDescription(name);
     RecordsLook::setFocusKey(row.duplicate, group.id + QStringLiteral("/duplicate"));
     connect(row.duplicate, &QAbstractButton::clicked, this,
             [this, group] { m_model.attempt([&] { duplicate(group); }); });
     layout->addWidget(row.duplicate);
-    row.remove = new RoundIcon(m_model, QStringLiteral("trash"), QStringLiteral("Delete"), 38, false, line);
+    row.remove = new RoundIcon(m_theme, QStringLiteral("trash"), QStringLiteral("Delete"), 38, false, line);
     row.remove->setObjectName(QStringLiteral("deleteButton"));
     row.remove->setAccessibleDescription(name);
     RecordsLook::setFocusKey(row.remove, group.id + QStringLiteral("/delete"));
@@ -407,14 +407,14 @@ void GroupsView::play(const LocalRecord& group)
 void GroupsView::openDetail(const QString& recordID)
 {
     if (Navigator* navigator = Navigator::of(this)) {
-        navigator->push(new GroupDetail(m_model, m_player, recordID, m_links));
+        navigator->push(new GroupDetail(m_model, m_player, m_theme, recordID, m_links));
     }
 }
 
 void GroupsView::openOtherKind()
 {
     if (Navigator* navigator = Navigator::of(this)) {
-        navigator->push(new GroupsView(m_model, m_player,
+        navigator->push(new GroupsView(m_model, m_player, m_theme,
                                        isRoutine() ? RecordKind::collection : RecordKind::routine, m_links));
     }
 }

@@ -19,6 +19,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class ChipToggle;
 class EmptyState;
 class IconTile;
@@ -39,7 +40,7 @@ class GroupsView : public CanvasPage {
 
 public:
     /// `kind` is "routine" or "collection"; `links` are handed on to the detail pages.
-    GroupsView(AppModel& model, PlayerModel& player, const QString& kind, GroupLinks links = {},
+    GroupsView(AppModel& model, PlayerModel& player, Theme& theme, const QString& kind, GroupLinks links = {},
                QWidget* parent = nullptr);
 
     QString kind() const { return m_kind; }
@@ -103,6 +104,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QString m_kind;
     GroupLinks m_links;
     ChipToggle* m_kindLink = nullptr;

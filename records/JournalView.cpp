@@ -5,7 +5,6 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
@@ -14,6 +13,7 @@
 #include "design/Meter.h"
 #include "design/Navigator.h"
 #include "design/RoundIcon.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "records/EntryView.h"
 #include "records/FormRows.h"
@@ -28,9 +28,10 @@
 
 namespace veska {
 
-JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPage, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Notice what helps."), QStringLiteral("Private journal"), parent),
-      m_model(model), m_saver(saver), m_settingsPage(std::move(settingsPage)),
+JournalView::JournalView(AppModel& model, Theme& theme, FileSaver* saver, PageMaker settingsPage,
+                         QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Notice what helps."), QStringLiteral("Private journal"), parent),
+      m_model(model), m_theme(theme), m_saver(saver), m_settingsPage(std::move(settingsPage)),
       m_filter(JournalRules::allTypes)
 {
     setObjectName(QStringLiteral("journalView"));
@@ -52,7 +53,7 @@ JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPa
         const char* label;
     } links[] = {{"plus", "Add"}, {"chart", "Patterns"}, {"download", "Export"}};
     for (const auto& link : links) {
-        auto* tile = new IconTile(model, QString::fromUtf8(link.icon), QString::fromUtf8(link.label), false,
+        auto* tile = new IconTile(theme, QString::fromUtf8(link.icon), QString::fromUtf8(link.label), false,
                                   std::nullopt, linkRow);
         // A link, not a toggle: it never stays on.
         tile->setCheckable(false);
@@ -60,8 +61,9 @@ JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPa
         m_links.push_back(tile);
     }
     connect(m_links[0], &QAbstractButton::clicked, this,
-            [this] { push(new EntryView(m_model, std::nullopt)); });
-    connect(m_links[1], &QAbstractButton::clicked, this, [this] { push(new TrendsView(m_model, m_saver)); });
+            [this] { push(new EntryView(m_model, m_theme, std::nullopt)); });
+    connect(m_links[1], &QAbstractButton::clicked, this,
+            [this] { push(new TrendsView(m_model, m_theme, m_saver)); });
     connect(m_links[2], &QAbstractButton::clicked, this,
             [this] { push(m_settingsPage ? m_settingsPage() : nullptr); });
     addContent(linkRow);
@@ -77,7 +79,7 @@ JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPa
     auto* strip = new ChipStrip(this);
     strip->setObjectName(QStringLiteral("filterStrip"));
     for (const JournalRules::FilterChip& chip : JournalRules::filterChips()) {
-        auto* toggle = new ChipToggle(model, chip.icon, chip.label, chip.value == m_filter);
+        auto* toggle = new ChipToggle(theme, chip.icon, chip.label, chip.value == m_filter);
         const QString value = chip.value;
         connect(toggle, &ChipToggle::clicked, this, [this, value] { setFilter(value); });
         strip->addChip(toggle);
@@ -86,7 +88,7 @@ JournalView::JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPa
     addContent(strip);
 
     // 5-6. The empty state or the entries.
-    m_empty = new EmptyState(model, QStringLiteral("journal"), QString(), this);
+    m_empty = new EmptyState(theme, QStringLiteral("journal"), QString(), this);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     addContent(m_empty);
     m_list = new LazyColumn(14, this);
@@ -148,9 +150,9 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
     const QString note = JSONValue::payloadText(PayloadKey::note, {}, payload);
     const QString hours = JSONValue::payloadText(PayloadKey::hours, {}, payload);
     const qint64 rating = JournalRules::wholeRating(JSONValue::payloadNumber(PayloadKey::rating, payload));
-    const QColor accent = DesignTheme::palette(m_model).accentColor;
+    const QColor accent = m_theme.palette().accentColor;
 
-    auto* card = new Card(m_model, parent);
+    auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("entryCard"));
     card->setProperty("recordId", record.id);
 
@@ -174,7 +176,7 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
     titleColumn->addWidget(dateChip, 0, Qt::AlignLeft);
     headerRow->addLayout(titleColumn);
     headerRow->addStretch(1);
-    auto* meter = new Meter(m_model, int(std::clamp<qint64>(rating, -1, 11)), header);
+    auto* meter = new Meter(m_theme, int(std::clamp<qint64>(rating, -1, 11)), header);
     headerRow->addWidget(meter, 0, Qt::AlignVCenter);
     auto* ratingLabel = new QLabel(QString::number(rating), header);
     ratingLabel->setObjectName(QStringLiteral("ratingLabel"));
@@ -208,12 +210,13 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
     }
     actionRow->addStretch(1);
     auto* edit =
-        new RoundIcon(m_model, QStringLiteral("edit"), QStringLiteral("Edit entry"), 38, false, actions);
+        new RoundIcon(m_theme, QStringLiteral("edit"), QStringLiteral("Edit entry"), 38, false, actions);
     edit->setObjectName(QStringLiteral("editButton"));
-    connect(edit, &QAbstractButton::clicked, this, [this, record] { push(new EntryView(m_model, record)); });
+    connect(edit, &QAbstractButton::clicked, this,
+            [this, record] { push(new EntryView(m_model, m_theme, record)); });
     actionRow->addWidget(edit);
     auto* remove =
-        new RoundIcon(m_model, QStringLiteral("trash"), QStringLiteral("Delete entry"), 38, false, actions);
+        new RoundIcon(m_theme, QStringLiteral("trash"), QStringLiteral("Delete entry"), 38, false, actions);
     remove->setObjectName(QStringLiteral("deleteButton"));
     connect(remove, &QAbstractButton::clicked, this, [this, record] { askToDelete(record); });
     actionRow->addWidget(remove);

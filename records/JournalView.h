@@ -15,6 +15,7 @@ class QMessageBox;
 namespace veska {
 
 class AppModel;
+class Theme;
 class ChipToggle;
 class EmptyState;
 class FileSaver;
@@ -33,7 +34,8 @@ public:
     using PageMaker = std::function<QWidget*()>;
 
     /// `saver` goes to the trends page the "Patterns" tile opens.
-    JournalView(AppModel& model, FileSaver* saver, PageMaker settingsPage, QWidget* parent = nullptr);
+    JournalView(AppModel& model, Theme& theme, FileSaver* saver, PageMaker settingsPage,
+                QWidget* parent = nullptr);
 
     QString filter() const { return m_filter; }
     /// Shows only entries of exactly this type ("All" shows every one).
@@ -69,6 +71,7 @@ private:
     void push(QWidget* page);
 
     AppModel& m_model;
+    Theme& m_theme;
     FileSaver* m_saver;
     PageMaker m_settingsPage;
     QString m_filter;

@@ -15,11 +15,12 @@
 
 namespace veska {
 
-ObservationView::ObservationView(AppModel& model, LocalRecord record, QWidget* parent)
-    : CanvasPage(model, QString(), QString(), parent), m_model(model), m_record(std::move(record))
+ObservationView::ObservationView(AppModel& model, Theme& theme, LocalRecord record, QWidget* parent)
+    : CanvasPage(theme, QString(), QString(), parent), m_model(model), m_theme(theme),
+      m_record(std::move(record))
 {
     setObjectName(QStringLiteral("observationView"));
-    auto* card = new Card(model, this);
+    auto* card = new Card(theme, this);
     card->setObjectName(QStringLiteral("observationCard"));
 
     m_title = FormRows::plainLabel(JSONValue::payloadText(PayloadKey::title, {}, m_record.payload), card);
@@ -51,7 +52,7 @@ ObservationView::ObservationView(AppModel& model, LocalRecord record, QWidget* p
 
     m_save = new QPushButton(QStringLiteral("Save observation"), card);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    FormRows::stylePrimary(model, m_save);
+    FormRows::stylePrimary(theme, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { m_model.attempt([this] { save(); }); });
     card->addContent(m_save);
 

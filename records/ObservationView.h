@@ -12,6 +12,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// The observation editor of one completed practice: how stressed before and after (0–10, or blank)
 /// and how useful it was. Each time the page comes into view (not when the window is merely restored)
@@ -23,7 +24,7 @@ class ObservationView : public CanvasPage {
 
 public:
     /// `record` is the completion as it was when the link to it was made.
-    ObservationView(AppModel& model, LocalRecord record, QWidget* parent = nullptr);
+    ObservationView(AppModel& model, Theme& theme, LocalRecord record, QWidget* parent = nullptr);
 
     /// Fills the fields from the record.
     void load();
@@ -48,6 +49,7 @@ protected:
 
 private:
     AppModel& m_model;
+    Theme& m_theme;
     LocalRecord m_record;
     JournalRules::ObservationForm m_form;
     QLabel* m_title = nullptr;

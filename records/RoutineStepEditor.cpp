@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
-#include "design/DesignTheme.h"
 #include "design/Navigator.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "records/RecordsLook.h"
 
@@ -16,9 +16,9 @@
 
 namespace veska {
 
-RoutineStepEditor::RoutineStepEditor(AppModel& model, const QString& recordID, const Practice& practice,
-                                     QWidget* parent)
-    : CanvasPage(model, QString(), QString(), parent), m_model(model), m_recordID(recordID),
+RoutineStepEditor::RoutineStepEditor(AppModel& model, Theme& theme, const QString& recordID,
+                                     const Practice& practice, QWidget* parent)
+    : CanvasPage(theme, QString(), QString(), parent), m_model(model), m_theme(theme), m_recordID(recordID),
       m_practice(practice)
 {
     setObjectName(QStringLiteral("routineStepEditor"));
@@ -88,10 +88,10 @@ RoutineStepEditor::RoutineStepEditor(AppModel& model, const QString& recordID, c
 
 void RoutineStepEditor::restyle()
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     m_title->setFont(Typography::font(TextStyle::Title2, this, QFont::DemiBold));
     QPalette text = m_title->palette();
-    text.setColor(QPalette::WindowText, DesignTheme::primary(p));
+    text.setColor(QPalette::WindowText, Theme::primary(p));
     m_title->setPalette(text);
     m_save->setStyleSheet(RecordsLook::prominentStyle(p));
 }

@@ -14,6 +14,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// The form that sets how one practice plays inside one routine: "Duration (30–7200 seconds)",
 /// "Sound volume (0–100)", "Guidance" and "Background sound". It loads the routine's stored entry each
@@ -25,7 +26,7 @@ class RoutineStepEditor : public CanvasPage {
     Q_OBJECT
 
 public:
-    RoutineStepEditor(AppModel& model, const QString& recordID, const Practice& practice,
+    RoutineStepEditor(AppModel& model, Theme& theme, const QString& recordID, const Practice& practice,
                       QWidget* parent = nullptr);
 
     QString recordID() const { return m_recordID; }
@@ -52,6 +53,7 @@ private:
     static void select(QComboBox* picker, const QString& value, QString& held);
 
     AppModel& m_model;
+    Theme& m_theme;
     QString m_recordID;
     Practice m_practice;
     QLabel* m_title = nullptr;

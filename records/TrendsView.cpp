@@ -4,10 +4,10 @@
 #include "core/Insights.h"
 #include "core/RecordKinds.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/LazyColumn.h"
 #include "design/Navigator.h"
 #include "design/ShareButton.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "records/FormRows.h"
 #include "records/ObservationView.h"
@@ -59,14 +59,14 @@ void pushPage(QWidget* from, QWidget* page)
 
 } // namespace
 
-TrendsView::TrendsView(AppModel& model, FileSaver* saver, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Patterns, at your pace."), QStringLiteral("Patterns"), parent),
-      m_model(model), m_days(Trends::defaultPeriod)
+TrendsView::TrendsView(AppModel& model, Theme& theme, FileSaver* saver, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Patterns, at your pace."), QStringLiteral("Patterns"), parent),
+      m_model(model), m_theme(theme), m_days(Trends::defaultPeriod)
 {
     setObjectName(QStringLiteral("trendsView"));
 
     // 1. What felt useful, and the report to share.
-    auto* useful = new Card(model, this);
+    auto* useful = new Card(theme, this);
     useful->setObjectName(QStringLiteral("summaryCard"));
     auto* heading = FormRows::plainLabel(QStringLiteral("What felt useful?"), useful);
     heading->setFont(Typography::font(TextStyle::Title2, this, QFont::DemiBold));
@@ -83,7 +83,7 @@ TrendsView::TrendsView(AppModel& model, FileSaver* saver, QWidget* parent)
             [this](const QString& sentence) { m_model.setMessage(sentence); });
     // A link in the accent colour, underlined while it has the keyboard focus.
     auto restyleShare = [this] {
-        const QColor accent = DesignTheme::palette(m_model).accentColor;
+        const QColor accent = m_theme.palette().accentColor;
         m_share->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; border-bottom: 2px solid"
                            " transparent; background: transparent; padding: 2px 0;"
@@ -102,7 +102,7 @@ TrendsView::TrendsView(AppModel& model, FileSaver* saver, QWidget* parent)
     m_completions->setObjectName(QStringLiteral("completionList"));
     addContent(m_completions);
     auto restyleLinks = [this] {
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         m_completions->setStyleSheet(
             QStringLiteral("QPushButton#completionLink { background: %1; border: 1px solid %2;"
                            " border-radius: 12px; text-align: left; }"
@@ -128,7 +128,7 @@ TrendsView::TrendsView(AppModel& model, FileSaver* saver, QWidget* parent)
 
     // 4. One card per entry type.
     for (const QString& type : JournalRules::entryTypes()) {
-        auto* card = new Card(model, this);
+        auto* card = new Card(theme, this);
         card->setObjectName(type + QStringLiteral("Card"));
         auto* title = FormRows::plainLabel(JournalRules::capitalised(type), card);
         title->setFont(Typography::font(TextStyle::Title2, this, QFont::DemiBold));
@@ -194,7 +194,7 @@ QWidget* TrendsView::completionLink(std::size_t index, QWidget* parent)
         column->addWidget(label);
     }
     connect(link, &QPushButton::clicked, this,
-            [this, record] { pushPage(this, new ObservationView(m_model, record)); });
+            [this, record] { pushPage(this, new ObservationView(m_model, m_theme, record)); });
     return link;
 }
 

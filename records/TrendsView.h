@@ -11,6 +11,7 @@ class QLabel;
 namespace veska {
 
 class AppModel;
+class Theme;
 class Card;
 class FileSaver;
 class LazyColumn;
@@ -25,7 +26,7 @@ class TrendsView : public CanvasPage {
 
 public:
     /// `saver` writes "Save as text…" files; without one that choice is disabled.
-    TrendsView(AppModel& model, FileSaver* saver, QWidget* parent = nullptr);
+    TrendsView(AppModel& model, Theme& theme, FileSaver* saver, QWidget* parent = nullptr);
 
     /// The period in days.
     int days() const { return m_days; }
@@ -47,6 +48,7 @@ private:
     QWidget* completionLink(std::size_t index, QWidget* parent);
 
     AppModel& m_model;
+    Theme& m_theme;
     int m_days;
     QLabel* m_summary = nullptr;
     ShareButton* m_share = nullptr;

@@ -41,7 +41,7 @@ QLineEdit* makeTimeField(const QString& placeholder, const QString& objectName, 
 } // namespace
 
 RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme& theme, QWidget* parent)
-    : Card(model, parent), m_model(model), m_centre(centre), m_theme(theme),
+    : Card(theme, parent), m_model(model), m_centre(centre), m_theme(theme),
       m_heading(new QLabel(QStringLiteral("Gentle reminders"), this)),
       m_enabled(new QCheckBox(QStringLiteral("Enable notifications"), this)),
       m_time(makeTimeField(QStringLiteral("Time (HH:mm)"), QStringLiteral("reminderTimeField"), this)),

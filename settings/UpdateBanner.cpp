@@ -19,7 +19,7 @@ namespace veska {
 UpdateBanner::UpdateBanner(AppModel& model, Theme& theme, std::shared_ptr<AppUpdates> updates,
                            UserDefaults& defaults, UrlOpener openUrl, QWidget* parent)
     : QWidget(parent), m_model(model), m_theme(theme), m_updates(std::move(updates)), m_defaults(defaults),
-      m_openUrl(std::move(openUrl)), m_card(new Card(model, this)), m_icon(new QLabel(m_card)),
+      m_openUrl(std::move(openUrl)), m_card(new Card(theme, this)), m_icon(new QLabel(m_card)),
       m_title(new QLabel(m_card)), m_version(new QLabel(m_card)),
       m_download(new QPushButton(QStringLiteral("Download update"), m_card)),
       m_later(new QPushButton(QStringLiteral("Later"), m_card))

@@ -2,13 +2,13 @@
 
 #include "core/AppModel.h"
 #include "design/ArtView.h"
-#include "design/CardPhoto.h"
-#include "design/DesignTheme.h"
 #include "design/MetaChips.h"
+#include "design/PhotoLoader.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
+#include "shell/MediaFetch.h"
 #include "shell/logic/DetailLogic.h"
 
-#include <QFile>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
@@ -18,10 +18,13 @@
 
 namespace veska {
 
-Artwork::Artwork(AppModel& model, const Practice& practice, double height, QWidget* parent)
-    : QWidget(parent), m_model(model), m_practice(practice), m_height(height), m_title(new QLabel(this)),
-      m_chips(new MetaChips(practice, DesignTheme::primary(DesignTheme::palette(model)), this))
+Artwork::Artwork(AppModel& model, Theme& theme, const Practice& practice, double height, QWidget* parent)
+    : QWidget(parent), m_model(model), m_theme(theme), m_practice(practice), m_height(height),
+      m_title(new QLabel(this)), m_chips(new MetaChips(practice, Theme::primary(theme.palette()), this)),
+      m_loader(new PhotoLoader(MediaFetch::from(model), {}, this))
 {
+    connect(m_loader, &PhotoLoader::loaded, this, &Artwork::accept);
+    connect(m_loader, &PhotoLoader::failed, this, &Artwork::reportFailure);
     setFixedHeight(int(std::lround(height)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -36,13 +39,13 @@ Artwork::Artwork(AppModel& model, const Practice& practice, double height, QWidg
     column->addWidget(m_title);
     column->addWidget(m_chips, 0, Qt::AlignLeft);
     auto restyle = [this] {
-        const Palette p = DesignTheme::palette(m_model);
-        m_title->setFont(DesignTheme::font(p.displayFont(32)));
-        m_chips->setTint(DesignTheme::primary(p));
+        const Palette p = m_theme.palette();
+        m_title->setFont(Theme::font(p.displayFont(32)));
+        m_chips->setTint(Theme::primary(p));
         update();
     };
     restyle();
-    connect(&model, &AppModel::preferencesChanged, this, restyle);
+    connect(&theme, &Theme::changed, this, restyle);
 }
 
 void Artwork::setPractice(const Practice& practice)
@@ -54,12 +57,21 @@ void Artwork::setPractice(const Practice& practice)
     update();
     if (!sameImage) {
         // The running download is for the old image: its result is no longer wanted.
-        ++m_generation;
-        m_loading = false;
+        m_loader->cancel();
         if (isVisible()) {
             start();
         }
     }
+}
+
+int Artwork::downloadsStarted() const
+{
+    return m_loader->loadsStarted();
+}
+
+bool Artwork::isLoading() const
+{
+    return m_loader->isLoading();
 }
 
 QSize Artwork::sizeHint() const
@@ -70,7 +82,7 @@ QSize Artwork::sizeHint() const
 void Artwork::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_loading && m_photo.isNull()) {
+    if (!m_loader->isLoading() && m_photo.isNull()) {
         start();
     }
 }
@@ -83,67 +95,27 @@ void Artwork::hideEvent(QHideEvent* event)
         return;
     }
     // Off screen, nobody waits for the photo: a download under way ends without a word.
-    if (m_loading) {
-        ++m_generation;
-        m_loading = false;
-    }
+    m_loader->cancel();
 }
 
 void Artwork::start()
 {
-    const QString asset = m_practice.imageAsset.value_or(QString());
-    if (asset.isEmpty()) {
-        return;
-    }
-    ++m_started;
-    m_loading = true;
-    // The task runs on by itself; it reaches the artwork only through the QPointer.
-    load(QPointer<Artwork>(this), &m_model, asset, m_generation);
+    m_loader->load(m_practice.imageAsset.value_or(QString()));
 }
 
-QCoro::Task<void> Artwork::load(QPointer<Artwork> view, AppModel* model, QString asset, int generation)
+void Artwork::accept(const QImage& photo)
 {
-    QString path;
-    QString failure;
-    try {
-        path = co_await model->fetchMedia(asset);
-    } catch (const std::exception& error) {
-        failure = AppModel::sentenceFor(error);
-    } catch (...) {
-        failure = QStringLiteral("Something went wrong. Please try again.");
-    }
-    // The page may have been left while the download waited: then nothing is touched or said.
-    if (!view) {
-        co_return;
-    }
-    view->finish(generation, path, failure);
-}
-
-void Artwork::finish(int generation, const QString& path, const QString& failure)
-{
-    if (generation != m_generation) {
-        return;
-    }
-    m_loading = false;
-    if (!failure.isEmpty()) {
-        m_model.setMessage(DetailLogic::artworkFailureMessage(failure));
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_model.setMessage(
-            DetailLogic::artworkFailureMessage(QStringLiteral("The media file could not be read.")));
-        return;
-    }
-    file.close();
-    // Bytes that are no picture leave the drawn art in place, without a message.
-    QImage image = CardPhoto::decode(path, QSize());
-    if (image.isNull()) {
-        return;
-    }
-    m_photo = std::move(image);
+    m_photo = photo;
     update();
     Q_EMIT photoLoaded();
+}
+
+void Artwork::reportFailure(const QString& sentence)
+{
+    // Bytes that are no picture leave the drawn art in place, without a message.
+    if (!sentence.isEmpty()) {
+        m_model.setMessage(DetailLogic::artworkFailureMessage(sentence));
+    }
 }
 
 void Artwork::paintEvent(QPaintEvent*)
@@ -152,9 +124,9 @@ void Artwork::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     painter.setClipPath(Shapes::roundedRect(box, cornerRadius));
-    ArtView::paintArt(painter, box, m_model, m_practice.method);
+    ArtView::paintArt(painter, box, m_theme, m_practice.method);
     if (!m_photo.isNull()) {
         const QSizeF fill = QSizeF(m_photo.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(box.center().x() - fill.width() / 2, box.center().y() - fill.height() / 2,

@@ -2,9 +2,7 @@
 
 #include "core/Catalog.h"
 
-#include <QCoro/QCoroTask>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +10,9 @@ class QLabel;
 namespace veska {
 
 class AppModel;
+class Theme;
 class MetaChips;
+class PhotoLoader;
 
 /// The header picture of a practice: its drawn art, the downloaded photo over it once one has been
 /// read (scaled to fill, cropped), a gradient into the page background (opacity 0, 0.55, 0.96), and
@@ -29,15 +29,16 @@ class Artwork : public QWidget {
     Q_OBJECT
 
 public:
-    Artwork(AppModel& model, const Practice& practice, double height = 270, QWidget* parent = nullptr);
+    Artwork(AppModel& model, Theme& theme, const Practice& practice, double height = 270,
+            QWidget* parent = nullptr);
 
     void setPractice(const Practice& practice);
     const Practice& practice() const { return m_practice; }
     bool hasPhoto() const { return !m_photo.isNull(); }
     /// How many downloads this artwork has started.
-    int downloadsStarted() const { return m_started; }
+    int downloadsStarted() const;
     /// Whether a download is under way.
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     QLabel* titleLabel() const { return m_title; }
 
     static constexpr double cornerRadius = 20;
@@ -55,18 +56,17 @@ protected:
 
 private:
     void start();
-    void finish(int generation, const QString& path, const QString& failure);
-    static QCoro::Task<void> load(QPointer<Artwork> view, AppModel* model, QString asset, int generation);
+    void accept(const QImage& photo);
+    void reportFailure(const QString& sentence);
 
     AppModel& m_model;
+    Theme& m_theme;
     Practice m_practice;
     double m_height;
     QImage m_photo;
     QLabel* m_title;
     MetaChips* m_chips;
-    int m_generation = 0;
-    int m_started = 0;
-    bool m_loading = false;
+    PhotoLoader* m_loader;
 };
 
 } // namespace veska

@@ -18,8 +18,9 @@ bool sameFace(const Practice& a, const Practice& b)
 
 } // namespace
 
-CardGrid::CardGrid(AppModel& model, PlayerModel& player, std::vector<Practice> items, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player),
+CardGrid::CardGrid(AppModel& model, PlayerModel& player, Theme& theme, std::vector<Practice> items,
+                   QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme),
       m_layout(new FlowLayout(minimumColumnWidth, spacing, this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +46,7 @@ void CardGrid::setItems(std::vector<Practice> items)
             card = it->second;
             existing.erase(it);
         } else {
-            card = new PracticeCard(m_model, m_player, practice, this);
+            card = new PracticeCard(m_model, m_player, m_theme, practice, this);
         }
         m_layout->addWidget(card);
         card->show();

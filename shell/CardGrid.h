@@ -9,6 +9,7 @@
 namespace veska {
 
 class AppModel;
+class Theme;
 class FlowLayout;
 class PlayerModel;
 class PracticeCard;
@@ -21,7 +22,7 @@ class CardGrid : public QWidget {
     Q_OBJECT
 
 public:
-    CardGrid(AppModel& model, PlayerModel& player, std::vector<Practice> items = {},
+    CardGrid(AppModel& model, PlayerModel& player, Theme& theme, std::vector<Practice> items = {},
              QWidget* parent = nullptr);
 
     void setItems(std::vector<Practice> items);
@@ -37,6 +38,7 @@ public:
 private:
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     std::vector<Practice> m_items;
     FlowLayout* m_layout;
 };

@@ -2,12 +2,12 @@
 
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
 #include "design/SkyBanner.h"
+#include "design/Theme.h"
 #include "design/WeekDots.h"
 #include "shell/PracticeDetail.h"
 #include "shell/logic/Companion.h"
@@ -19,14 +19,15 @@
 
 namespace veska {
 
-CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, QWidget* parent)
-    : Card(model, parent), m_model(model), m_player(player), m_zone(QTimeZone::systemTimeZone()),
-      m_banner(new SkyBanner(model, 84, false, this)), m_title(new QLabel(this)),
-      m_chips(new MetaChips(Practice{}, std::nullopt, this)),
-      m_begin(new QPushButton(QStringLiteral("Begin"), this)), m_dots(new WeekDots(model, this))
+CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : Card(theme, parent), m_model(model), m_player(player), m_theme(theme),
+      m_zone(QTimeZone::systemTimeZone()), m_banner(new SkyBanner(theme, model.clock(), 84, false, this)),
+      m_title(new QLabel(this)), m_chips(new MetaChips(Practice{}, std::nullopt, this)),
+      m_begin(new QPushButton(QStringLiteral("Begin"), this)),
+      m_dots(new WeekDots(theme, model.clock(), this))
 {
     addContent(m_banner);
-    addContent(new Eyebrow(model, QStringLiteral("For you now"), this));
+    addContent(new Eyebrow(theme, QStringLiteral("For you now"), this));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     addContent(m_title);
@@ -43,7 +44,7 @@ CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, QWidget* pare
         const Practice practice = *m_suggestion;
         Q_EMIT opened(practice);
         if (Navigator* navigator = Navigator::of(this)) {
-            navigator->push(new PracticeDetail(m_model, m_player, practice));
+            navigator->push(new PracticeDetail(m_model, m_player, m_theme, practice));
         }
     });
     connect(&model, &AppModel::recordsChanged, this, &CompanionCard::refresh);
@@ -67,9 +68,10 @@ void CompanionCard::refresh()
     const auto suggestion =
         Companion::suggest(m_model.practices(), done, favourites, m_model.clock()(), m_zone);
     m_suggestion = suggestion ? std::optional<Practice>(suggestion->practice) : std::nullopt;
+    m_dots->setRecords(m_model.records());
 
-    const Palette p = DesignTheme::palette(m_model);
-    m_title->setFont(DesignTheme::font(p.displayFont(24)));
+    const Palette p = m_theme.palette();
+    m_title->setFont(Theme::font(p.displayFont(24)));
     m_begin->setIcon(
         Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
     m_begin->setStyleSheet(

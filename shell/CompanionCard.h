@@ -13,6 +13,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class MetaChips;
 class PlayerModel;
 class SkyBanner;
@@ -27,7 +28,7 @@ class CompanionCard : public Card {
     Q_OBJECT
 
 public:
-    CompanionCard(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     /// The zone the time of day and "today" are read in (default: the system's); recomputes.
     void setTimeZone(const QTimeZone& zone);
@@ -48,6 +49,7 @@ Q_SIGNALS:
 private:
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QTimeZone m_zone;
     std::optional<Practice> m_suggestion;
     SkyBanner* m_banner;

@@ -3,11 +3,11 @@
 #include "core/AppModel.h"
 #include "design/ChipRow.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
 #include "design/Icons.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/Look.h"
 #include "shell/CardGrid.h"
@@ -25,8 +25,8 @@ namespace {
 /// The rounded search box: the magnifying glass and a frameless field on the surface colour.
 class SearchBox : public QWidget {
 public:
-    SearchBox(AppModel& model, QLineEdit* field, QWidget* parent)
-        : QWidget(parent), m_model(model), m_field(field)
+    SearchBox(Theme& theme, QLineEdit* field, QWidget* parent)
+        : QWidget(parent), m_theme(theme), m_field(field)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12 + glassSide + 6, 12, 12, 12);
@@ -37,7 +37,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // The box shows the field's focus as clearly as the tiles show theirs.
         field->installEventFilter(this);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
 protected:
@@ -45,7 +45,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         Shapes::fillRounded(painter, QRectF(rect()), 14, p.surfaceColor, p.lineColor);
         if (m_field->hasFocus()) {
             painter.setPen(QPen(Shapes::withOpacity(p.accentColor, 0.9), 2));
@@ -53,7 +53,7 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 13, 13);
         }
         const QRectF glass(12, (height() - glassSide) / 2.0, glassSide, glassSide);
-        Icons::draw(painter, glass, QStringLiteral("magnifyingglass"), DesignTheme::secondary(p));
+        Icons::draw(painter, glass, QStringLiteral("magnifyingglass"), Theme::secondary(p));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -66,16 +66,16 @@ protected:
 
 private:
     static constexpr double glassSide = 15;
-    AppModel& m_model;
+    Theme& m_theme;
     QLineEdit* m_field;
 };
 
 } // namespace
 
-ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& goal, qint64 minutes,
-                         QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Find a little ease."), QStringLiteral("Explore"), parent),
-      m_model(model), m_player(player), m_filter(CatalogFilter::opened(goal, minutes))
+ExploreView::ExploreView(AppModel& model, PlayerModel& player, Theme& theme, const QString& goal,
+                         qint64 minutes, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Find a little ease."), QStringLiteral("Explore"), parent),
+      m_model(model), m_player(player), m_theme(theme), m_filter(CatalogFilter::opened(goal, minutes))
 {
     // Goal tiles: four equal columns.
     auto* tiles = new QWidget(this);
@@ -85,7 +85,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     tileGrid->setVerticalSpacing(10);
     int column = 0;
     for (const GoalChoice& choice : CatalogFilter::goalChoices()) {
-        auto* tile = new IconTile(model, choice.icon, choice.label, false, std::nullopt, tiles);
+        auto* tile = new IconTile(theme, choice.icon, choice.label, false, std::nullopt, tiles);
         tile->setAccessibleName(choice.accessibleLabel);
         tileGrid->addWidget(tile, 0, column);
         tileGrid->setColumnStretch(column, 1);
@@ -108,7 +108,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
             change([&](CatalogFilter& f) { f.query = text; });
         }
     });
-    addContent(new SearchBox(model, m_search, this));
+    addContent(new SearchBox(theme, m_search, this));
 
     // Method chips, rebuilt when the catalog brings other methods.
     m_methodStrip = new ChipRow(QStringLiteral("Method"), this);
@@ -118,7 +118,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     // Length and media chips, then "Clear".
     auto* lengths = new ChipRow(QStringLiteral("Length and media"), this);
     for (const qint64 n : CatalogFilter::lengthChoices()) {
-        auto* chip = new ChipToggle(model, QStringLiteral("clock"), CatalogFilter::lengthLabel(n));
+        auto* chip = new ChipToggle(theme, QStringLiteral("clock"), CatalogFilter::lengthLabel(n));
         chip->setAccessibleName(CatalogFilter::lengthSpokenLabel(n));
         connect(chip, &QAbstractButton::clicked, this,
                 [this, n] { change([&](CatalogFilter& f) { f.minutes = n; }); });
@@ -129,10 +129,10 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedHeight(24);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(DesignTheme::palette(model).lineColor.name()));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette().lineColor.name()));
     lengths->addChip(divider);
     for (const MediaChoice& choice : CatalogFilter::mediaChoices()) {
-        auto* chip = new ChipToggle(model, choice.icon, choice.label);
+        auto* chip = new ChipToggle(theme, choice.icon, choice.label);
         // "Sound" is a method as well: the name says which filter the chip belongs to.
         chip->setAccessibleName(QStringLiteral("Media: ") + choice.label);
         const QString key = choice.key;
@@ -142,7 +142,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
         lengths->addChip(chip);
         m_mediaChips.push_back(chip);
     }
-    m_clearChip = new ChipToggle(model, QStringLiteral("close"), QStringLiteral("Clear"));
+    m_clearChip = new ChipToggle(theme, QStringLiteral("close"), QStringLiteral("Clear"));
     m_clearChip->setAccessibleName(QStringLiteral("Clear filters"));
     connect(m_clearChip, &QAbstractButton::clicked, this, &ExploreView::clear);
     lengths->addChip(m_clearChip);
@@ -151,7 +151,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
     m_count = new IconChip(QStringLiteral("search"), QString());
     addContent(m_count);
 
-    m_grid = new CardGrid(model, player, {}, this);
+    m_grid = new CardGrid(model, player, theme, {}, this);
     addContent(m_grid);
     addStretch();
 
@@ -159,9 +159,8 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, const QString& go
         rebuildMethodChips();
         refresh();
     });
-    connect(&model, &AppModel::preferencesChanged, divider, [divider, &model] {
-        divider->setStyleSheet(
-            QStringLiteral("color: %1;").arg(DesignTheme::palette(model).lineColor.name()));
+    connect(&theme, &Theme::paletteChanged, divider, [divider, &theme] {
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette().lineColor.name()));
     });
     refresh();
 }
@@ -196,14 +195,14 @@ void ExploreView::rebuildMethodChips()
     m_methods = methods;
     m_methodStrip->clear();
     m_methodChips.clear();
-    auto* all = new ChipToggle(m_model, QStringLiteral("leaf"), CatalogFilter::all);
+    auto* all = new ChipToggle(m_theme, QStringLiteral("leaf"), CatalogFilter::all);
     all->setAccessibleName(QStringLiteral("Method: ") + CatalogFilter::all);
     connect(all, &QAbstractButton::clicked, this,
             [this] { change([](CatalogFilter& f) { f.method = CatalogFilter::all; }); });
     m_methodStrip->addChip(all);
     m_methodChips.push_back(all);
     for (const QString& method : methods) {
-        auto* chip = new ChipToggle(m_model, Look::methodIcon(method), Look::methodLabel(method));
+        auto* chip = new ChipToggle(m_theme, Look::methodIcon(method), Look::methodLabel(method));
         chip->setAccessibleName(QStringLiteral("Method: ") + Look::methodLabel(method));
         connect(chip, &QAbstractButton::clicked, this, [this, method] {
             change([&](CatalogFilter& f) { f.method = CatalogFilter::toggledMethod(f.method, method); });

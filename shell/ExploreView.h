@@ -10,6 +10,7 @@ class QLineEdit;
 namespace veska {
 
 class AppModel;
+class Theme;
 class CardGrid;
 class ChipRow;
 class ChipToggle;
@@ -27,7 +28,7 @@ class ExploreView : public CanvasPage {
 
 public:
     /// Opened with a goal key ("All" for any) and a longest length in minutes (0 for any).
-    ExploreView(AppModel& model, PlayerModel& player, const QString& goal = CatalogFilter::all,
+    ExploreView(AppModel& model, PlayerModel& player, Theme& theme, const QString& goal = CatalogFilter::all,
                 qint64 minutes = 0, QWidget* parent = nullptr);
 
     const CatalogFilter& filter() const { return m_filter; }
@@ -57,6 +58,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     CatalogFilter m_filter;
     QLineEdit* m_search = nullptr;
     std::vector<IconTile*> m_goalTiles;

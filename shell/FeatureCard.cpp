@@ -17,8 +17,10 @@
 
 namespace veska {
 
-FeatureCard::FeatureCard(AppModel& model, PlayerModel& player, const Practice& practice, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player), m_practice(practice), m_begin(new QPushButton(this))
+FeatureCard::FeatureCard(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
+                         QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme), m_practice(practice),
+      m_begin(new QPushButton(this))
 {
     setFixedHeight(cardHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,7 +63,7 @@ FeatureCard::FeatureCard(AppModel& model, PlayerModel& player, const Practice& p
     connect(m_begin, &QPushButton::clicked, this, [this] {
         Q_EMIT opened(m_practice);
         if (Navigator* navigator = Navigator::of(this)) {
-            navigator->push(new PracticeDetail(m_model, m_player, m_practice));
+            navigator->push(new PracticeDetail(m_model, m_player, m_theme, m_practice));
         }
     });
 }

@@ -9,6 +9,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class PlayerModel;
 
 /// The large evening card of one featured practice, 290 points high with corners of radius 20: the
@@ -19,7 +20,8 @@ class FeatureCard : public QWidget {
     Q_OBJECT
 
 public:
-    FeatureCard(AppModel& model, PlayerModel& player, const Practice& practice, QWidget* parent = nullptr);
+    FeatureCard(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
+                QWidget* parent = nullptr);
 
     const Practice& practice() const { return m_practice; }
     QPushButton* beginButton() const { return m_begin; }
@@ -39,6 +41,7 @@ protected:
 private:
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     Practice m_practice;
     QPushButton* m_begin;
 };

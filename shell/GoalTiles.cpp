@@ -9,8 +9,9 @@
 
 namespace veska {
 
-GoalTiles::GoalTiles(AppModel& model, PlayerModel& player, const QString& selected, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player)
+GoalTiles::GoalTiles(AppModel& model, PlayerModel& player, Theme& theme, const QString& selected,
+                     QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -18,7 +19,7 @@ GoalTiles::GoalTiles(AppModel& model, PlayerModel& player, const QString& select
     grid->setVerticalSpacing(10);
     int column = 0;
     for (const GoalChoice& goal : CatalogFilter::goalChoices()) {
-        auto* tile = new IconTile(model, goal.icon, goal.label, selected == goal.key, std::nullopt, this);
+        auto* tile = new IconTile(theme, goal.icon, goal.label, selected == goal.key, std::nullopt, this);
         tile->setAccessibleName(goal.accessibleLabel);
         grid->addWidget(tile, 0, column);
         grid->setColumnStretch(column, 1);
@@ -28,7 +29,7 @@ GoalTiles::GoalTiles(AppModel& model, PlayerModel& player, const QString& select
         connect(tile, &QAbstractButton::clicked, this, [this, key] {
             Q_EMIT goalChosen(key);
             if (Navigator* navigator = Navigator::of(this)) {
-                navigator->push(new ExploreView(m_model, m_player, key, 0));
+                navigator->push(new ExploreView(m_model, m_player, m_theme, key, 0));
             }
         });
     }

@@ -8,6 +8,7 @@
 namespace veska {
 
 class AppModel;
+class Theme;
 class IconTile;
 class PlayerModel;
 
@@ -19,7 +20,7 @@ class GoalTiles : public QWidget {
     Q_OBJECT
 
 public:
-    GoalTiles(AppModel& model, PlayerModel& player, const QString& selected = QString(),
+    GoalTiles(AppModel& model, PlayerModel& player, Theme& theme, const QString& selected = QString(),
               QWidget* parent = nullptr);
 
     /// The tiles in table order.
@@ -31,6 +32,7 @@ Q_SIGNALS:
 private:
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     std::vector<IconTile*> m_tiles;
 };
 

@@ -7,21 +7,21 @@
 
 namespace veska::GroupPages {
 
-GroupLinks links(AppModel& model, PlayerModel& player)
+GroupLinks links(AppModel& model, PlayerModel& player, Theme& theme)
 {
     GroupLinks l;
-    l.practicePage = [&model, &player](const Practice& practice) -> QWidget* {
-        return new PracticeDetail(model, player, practice);
+    l.practicePage = [&model, &player, &theme](const Practice& practice) -> QWidget* {
+        return new PracticeDetail(model, player, theme, practice);
     };
-    l.explorePage = [&model, &player]() -> QWidget* {
-        return new ExploreView(model, player, CatalogFilter::all, 0);
+    l.explorePage = [&model, &player, &theme]() -> QWidget* {
+        return new ExploreView(model, player, theme, CatalogFilter::all, 0);
     };
     return l;
 }
 
-GroupsView* groupsView(AppModel& model, PlayerModel& player, const QString& kind)
+GroupsView* groupsView(AppModel& model, PlayerModel& player, Theme& theme, const QString& kind)
 {
-    return new GroupsView(model, player, kind, links(model, player));
+    return new GroupsView(model, player, theme, kind, links(model, player, theme));
 }
 
 } // namespace veska::GroupPages

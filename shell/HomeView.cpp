@@ -4,7 +4,6 @@
 #include "core/RecordKinds.h"
 #include "design/Card.h"
 #include "design/ChipStrip.h"
-#include "design/DesignTheme.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
 #include "design/Icons.h"
@@ -13,6 +12,7 @@
 #include "design/PaintedButton.h"
 #include "design/RoundedShapes.h"
 #include "design/SectionTitle.h"
+#include "design/Theme.h"
 #include "design/TileFace.h"
 #include "design/Typography.h"
 #include "session/PlayerModel.h"
@@ -44,13 +44,13 @@ HomeView::LinkFactory& linkFactory()
 // One quick start: a badge, the length ("2 min"), and a play symbol, on a rounded tile.
 class QuickStartButton : public PaintedButton {
 public:
-    QuickStartButton(AppModel& model, const HomeLogic::QuickStart& row, QWidget* parent)
-        : PaintedButton(parent), m_model(model), m_row(row)
+    QuickStartButton(Theme& theme, const HomeLogic::QuickStart& row, QWidget* parent)
+        : PaintedButton(parent), m_theme(theme), m_row(row)
     {
         setObjectName(QStringLiteral("quickStartButton"));
         setAccessibleName(row.accessibleLabel());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     QSize sizeHint() const override
@@ -67,13 +67,13 @@ protected:
         if (!isEnabled()) {
             painter.setOpacity(0.4);
         }
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         const QRectF box = QRectF(rect());
         Shapes::fillRounded(painter, box, 18, p.surfaceColor, p.lineColor);
         const double middle = box.height() / 2;
         IconBadge::paintBadge(painter, QRectF(14, middle - 23, 46, 46), m_row.badgeIcon, p.accentColor);
         painter.setFont(faceFont());
-        painter.setPen(DesignTheme::primary(p));
+        painter.setPen(Theme::primary(p));
         const double textLeft = 14 + 46 + 12;
         painter.drawText(QRectF(textLeft, 0, box.width() - textLeft - 44, box.height()),
                          Qt::AlignVCenter | Qt::AlignLeft, m_row.faceText);
@@ -87,20 +87,20 @@ protected:
 private:
     QFont faceFont() const { return Typography::font(TextStyle::Title3, this, QFont::DemiBold); }
 
-    AppModel& m_model;
+    Theme& m_theme;
     HomeLogic::QuickStart m_row;
 };
 
 // A length chip: a clock and "≤ N min" in a capsule.
 class TimeChip : public PaintedButton {
 public:
-    TimeChip(AppModel& model, qint64 minutes, QWidget* parent)
-        : PaintedButton(parent), m_model(model), m_label(HomeLogic::timeChipLabel(minutes))
+    TimeChip(Theme& theme, qint64 minutes, QWidget* parent)
+        : PaintedButton(parent), m_theme(theme), m_label(HomeLogic::timeChipLabel(minutes))
     {
         setObjectName(QStringLiteral("timeChip"));
         setAccessibleName(CatalogFilter::lengthSpokenLabel(minutes));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     QString label() const { return m_label; }
@@ -118,10 +118,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         const QRectF box = QRectF(rect());
         Shapes::fillCapsule(painter, box, p.surfaceColor, p.lineColor);
-        const QColor ink = DesignTheme::primary(p);
+        const QColor ink = Theme::primary(p);
         Icons::draw(painter, QRectF(12, box.height() / 2 - 6.5, 13, 13), QStringLiteral("clock"), ink);
         painter.setFont(font());
         painter.setPen(ink);
@@ -133,20 +133,20 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_label;
 };
 
 // A link drawn as a tile face: an icon and a label.
 class LinkTile : public PaintedButton {
 public:
-    LinkTile(AppModel& model, const QString& icon, const QString& label, QWidget* parent)
-        : PaintedButton(parent), m_model(model), m_face{icon, label, false, std::nullopt}
+    LinkTile(Theme& theme, const QString& icon, const QString& label, QWidget* parent)
+        : PaintedButton(parent), m_theme(theme), m_face{icon, label, false, std::nullopt}
     {
         setObjectName(QStringLiteral("linkTile"));
         setAccessibleName(label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     QSize sizeHint() const override { return QSize(120, TileFace::faceHeight(m_face, this)); }
@@ -156,7 +156,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         TileFace::paintFace(painter, QRectF(rect()), m_face, p, this);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), TileFace::cornerRadius,
@@ -165,7 +165,7 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     TileFace::Face m_face;
 };
 
@@ -185,9 +185,9 @@ void HomeView::setLinkFactory(LinkFactory factory)
     linkFactory() = std::move(factory);
 }
 
-HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
-    : CanvasPage(model, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
-      m_player(player)
+HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : CanvasPage(theme, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
+      m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("homeView"));
 
@@ -199,7 +199,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     addContent(m_updateBanner);
 
     // 2. Goal tiles, none highlighted.
-    m_goalTiles = new GoalTiles(model, player, QString(), this);
+    m_goalTiles = new GoalTiles(model, player, theme, QString(), this);
     addContent(m_goalTiles);
 
     // 3. The interrupted session.
@@ -213,11 +213,11 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     addContent(m_featureSlot);
 
     // 5. The personal suggestion.
-    m_companion = new CompanionCard(model, player, this);
+    m_companion = new CompanionCard(model, player, theme, this);
     addContent(m_companion);
 
     // 6-7. Quick starts.
-    addContent(new SectionTitle(model, QStringLiteral("Quick"), this));
+    addContent(new SectionTitle(theme, QStringLiteral("Quick"), this));
     m_quickRow = new QWidget(this);
     m_quickRow->setObjectName(QStringLiteral("quickStartRow"));
     auto* quickLayout = new QHBoxLayout(m_quickRow);
@@ -229,16 +229,20 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     auto* chips = new ChipStrip(this);
     chips->setObjectName(QStringLiteral("timeChips"));
     for (const qint64 minutes : HomeLogic::timeChipMinutes()) {
-        auto* chip = new TimeChip(model, minutes, chips);
-        connect(chip, &QAbstractButton::clicked, this,
-                [this, minutes] { push(new ExploreView(m_model, m_player, CatalogFilter::all, minutes)); });
+        auto* chip = new TimeChip(theme, minutes, chips);
+        connect(chip, &QAbstractButton::clicked, this, [this, minutes] {
+            push(new ExploreView(m_model, m_player, m_theme, CatalogFilter::all, minutes));
+        });
         chips->addChip(chip);
         m_timeChips.push_back(chip);
     }
     addContent(chips);
 
     // 9. The night sky of the last six weeks.
-    m_nightSky = new NightSkyCard(model, 6, this);
+    m_nightSky = new NightSkyCard(theme, model.clock(), 6, this);
+    m_nightSky->setRecords(model.records());
+    connect(&model, &AppModel::recordsChanged, m_nightSky,
+            [this] { m_nightSky->setRecords(m_model.records()); });
     addContent(m_nightSky);
 
     // 10. "Again".
@@ -247,8 +251,8 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     auto* againLayout = new QVBoxLayout(m_again);
     againLayout->setContentsMargins(0, 0, 0, 0);
     againLayout->setSpacing(18);
-    againLayout->addWidget(new SectionTitle(model, QStringLiteral("Again"), m_again));
-    m_againGrid = new CardGrid(model, player, {}, m_again);
+    againLayout->addWidget(new SectionTitle(theme, QStringLiteral("Again"), m_again));
+    m_againGrid = new CardGrid(model, player, theme, {}, m_again);
     m_againGrid->setObjectName(QStringLiteral("againGrid"));
     againLayout->addWidget(m_againGrid);
     addContent(m_again);
@@ -257,7 +261,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     auto* findRow = new QWidget(this);
     auto* findLayout = new QHBoxLayout(findRow);
     findLayout->setContentsMargins(0, 0, 0, 0);
-    findLayout->addWidget(new SectionTitle(model, QStringLiteral("Find your practice"), findRow));
+    findLayout->addWidget(new SectionTitle(theme, QStringLiteral("Find your practice"), findRow));
     findLayout->addStretch(1);
     auto* all = new QToolButton(findRow);
     all->setObjectName(QStringLiteral("allLink"));
@@ -270,7 +274,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     all->setIconSize(QSize(14, 14));
     m_all = all;
     auto restyleAll = [this, all] {
-        const QColor accent = DesignTheme::palette(m_model).accentColor;
+        const QColor accent = m_theme.palette().accentColor;
         all->setIcon(Icons::icon(QStringLiteral("arrow.right"), accent, IconWeight::Semibold, 32, 2));
         all->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; padding: 4px; }").arg(accent.name()));
@@ -279,17 +283,17 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     restyleAll();
     connect(&model, &AppModel::preferencesChanged, all, restyleAll);
     connect(all, &QAbstractButton::clicked, this,
-            [this] { push(new ExploreView(m_model, m_player, CatalogFilter::all, 0)); });
+            [this] { push(new ExploreView(m_model, m_player, m_theme, CatalogFilter::all, 0)); });
     findLayout->addWidget(all, 0, Qt::AlignBottom);
     addContent(findRow);
 
     // 12. Hand-picked practices.
-    m_quickPicks = new CardGrid(model, player, {}, this);
+    m_quickPicks = new CardGrid(model, player, theme, {}, this);
     m_quickPicks->setObjectName(QStringLiteral("quickPickGrid"));
     addContent(m_quickPicks);
 
     // 13-14. Links into the other pages.
-    addContent(new SectionTitle(model, QStringLiteral("Make it your own"), this));
+    addContent(new SectionTitle(theme, QStringLiteral("Make it your own"), this));
     auto* linkRow = new QWidget(this);
     linkRow->setObjectName(QStringLiteral("linkRow"));
     auto* linkLayout = new QHBoxLayout(linkRow);
@@ -301,10 +305,10 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, QWidget* parent)
     } links[] = {{"routine", "Routines"}, {"journal", "Journal"}, {"library", "Learn"}};
     for (const auto& link : links) {
         const QString label = QString::fromUtf8(link.label);
-        auto* tile = new LinkTile(model, QString::fromUtf8(link.icon), label, linkRow);
+        auto* tile = new LinkTile(theme, QString::fromUtf8(link.icon), label, linkRow);
         connect(tile, &QAbstractButton::clicked, this, [this, label] {
-            push(linkFactory() ? linkFactory()(label, m_model, m_player)
-                               : RootView::makePage(label, m_model, m_player));
+            push(linkFactory() ? linkFactory()(label, m_model, m_player, m_theme)
+                               : RootView::makePage(label, m_model, m_player, m_theme));
         });
         linkLayout->addWidget(tile);
         m_links.push_back(tile);
@@ -379,12 +383,12 @@ void HomeView::refreshRecovery()
     if (!checkpoint) {
         return;
     }
-    auto* card = new Card(m_model, m_recoverySlot);
+    auto* card = new Card(m_theme, m_recoverySlot);
     card->setObjectName(QStringLiteral("recoveryCard"));
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     auto* icon = new QLabel(card);
-    const QColor ink = DesignTheme::primary(DesignTheme::palette(m_model));
+    const QColor ink = Theme::primary(m_theme.palette());
     icon->setPixmap(
         Icons::icon(QStringLiteral("pause.circle"), ink, IconWeight::Semibold, 32, 2).pixmap(QSize(16, 16)));
     auto* title = new QLabel(card);
@@ -397,7 +401,7 @@ void HomeView::refreshRecovery()
     titleRow->addWidget(title, 1);
     card->contentLayout()->addLayout(titleRow);
 
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     auto* buttons = new QHBoxLayout;
     m_continue = new QPushButton(QStringLiteral("Continue"), card);
     m_continue->setObjectName(QStringLiteral("continueButton"));
@@ -447,7 +451,7 @@ void HomeView::refreshFeature()
     }
     m_featureSlot->setVisible(practice.has_value());
     if (practice) {
-        m_feature = new FeatureCard(m_model, m_player, *practice, m_featureSlot);
+        m_feature = new FeatureCard(m_model, m_player, m_theme, *practice, m_featureSlot);
         m_featureSlot->layout()->addWidget(m_feature);
     }
 }
@@ -461,7 +465,7 @@ void HomeView::refreshQuickStarts()
         button->setParent(nullptr);
     }
     for (const HomeLogic::QuickStartOffer& offer : HomeLogic::quickStarts(m_model.practices())) {
-        auto* button = new QuickStartButton(m_model, offer.row, m_quickRow);
+        auto* button = new QuickStartButton(m_theme, offer.row, m_quickRow);
         connect(button, &QAbstractButton::clicked, this,
                 [this, practice = offer.practice, seconds = offer.row.seconds] {
                     m_model.run([player = &m_player, practice, seconds] {

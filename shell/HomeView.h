@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace veska {
 
 class AppModel;
+class Theme;
 class CardGrid;
 class CompanionCard;
 class FeatureCard;
@@ -36,7 +37,7 @@ class HomeView : public CanvasPage {
     Q_OBJECT
 
 public:
-    HomeView(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     /// The practices under "Again".
     std::vector<Practice> recent() const;
@@ -69,7 +70,8 @@ public:
 
     /// What the "Routines", "Journal" and "Learn" links open (a page of that name); unset, the page
     /// the sidebar shows under that name.
-    using LinkFactory = std::function<QWidget*(const QString& page, AppModel& model, PlayerModel& player)>;
+    using LinkFactory =
+        std::function<QWidget*(const QString& page, AppModel& model, PlayerModel& player, Theme& theme)>;
     static void setLinkFactory(LinkFactory factory);
 
 private:
@@ -84,6 +86,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QWidget* m_updateBanner = nullptr;
     GoalTiles* m_goalTiles = nullptr;
     QWidget* m_recoverySlot = nullptr;

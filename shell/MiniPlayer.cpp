@@ -1,9 +1,9 @@
 #include "shell/MiniPlayer.h"
 
 #include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
 #include "design/RoundIcon.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 #include "session/PlayerModel.h"
 #include "shell/logic/Navigation.h"
@@ -40,11 +40,11 @@ QLabel* plainLabel(QWidget* parent)
 
 } // namespace
 
-MiniPlayer::MiniPlayer(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player), m_open(new QPushButton(this)),
+MiniPlayer::MiniPlayer(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme), m_open(new QPushButton(this)),
       m_title(plainLabel(m_open)), m_queue(plainLabel(m_open)), m_clockIcon(plainLabel(m_open)),
       m_remaining(plainLabel(m_open)),
-      m_pause(new RoundIcon(model, QStringLiteral("pause"), QStringLiteral("Pause"), 44, true, this))
+      m_pause(new RoundIcon(theme, QStringLiteral("pause"), QStringLiteral("Pause"), 44, true, this))
 {
     setObjectName(QStringLiteral("miniPlayer"));
     m_open->setObjectName(QStringLiteral("miniPlayerButton"));
@@ -96,7 +96,7 @@ void MiniPlayer::restyle()
     m_title->setFont(Typography::font(TextStyle::Headline, this));
     m_queue->setFont(Typography::font(TextStyle::Caption, this));
     m_remaining->setFont(Typography::font(TextStyle::Caption, this));
-    const bool light = DesignTheme::isLight(DesignTheme::palette(m_model));
+    const bool light = Theme::isLight(m_theme.palette());
     m_clockIcon->setPixmap(symbolPixmap(QStringLiteral("clock"), LabelColors::primary(light), 11));
     update();
 }
@@ -131,7 +131,7 @@ void MiniPlayer::refreshClock()
 void MiniPlayer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     painter.fillRect(rect(), p.surfaceColor);
     painter.fillRect(QRect(0, 0, width(), 1), p.lineColor);
 }

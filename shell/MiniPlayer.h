@@ -8,6 +8,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class PlayerModel;
 class RoundIcon;
 
@@ -18,7 +19,7 @@ class MiniPlayer : public QWidget {
     Q_OBJECT
 
 public:
-    MiniPlayer(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    MiniPlayer(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     QPushButton* openButton() const { return m_open; }
     QLabel* titleLabel() const { return m_title; }
@@ -41,6 +42,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QPushButton* m_open;
     QLabel* m_title;
     QLabel* m_queue;

@@ -4,11 +4,11 @@
 
 namespace veska {
 
-PlaceholderPage::PlaceholderPage(AppModel& model, const QString& name, QWidget* parent)
-    : CanvasPage(model, name, QString(), parent)
+PlaceholderPage::PlaceholderPage(Theme& theme, const QString& name, QWidget* parent)
+    : CanvasPage(theme, name, QString(), parent)
 {
     setObjectName(QStringLiteral("placeholderPage"));
-    addContent(new EmptyState(model, QStringLiteral("leaf"), comingSoon));
+    addContent(new EmptyState(theme, QStringLiteral("leaf"), comingSoon));
     addStretch();
 }
 

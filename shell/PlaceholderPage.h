@@ -4,7 +4,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The page of a screen that is not there yet: the page's name as its title over a "Coming soon."
 /// empty state. It stands in the sidebar and behind the links so that every route already leads
@@ -13,7 +13,7 @@ class PlaceholderPage : public CanvasPage {
     Q_OBJECT
 
 public:
-    PlaceholderPage(AppModel& model, const QString& name, QWidget* parent = nullptr);
+    PlaceholderPage(Theme& theme, const QString& name, QWidget* parent = nullptr);
 
     QString name() const { return title(); }
 

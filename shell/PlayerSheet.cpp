@@ -26,8 +26,8 @@ QLabel* plainLabel(const QString& name, QWidget* parent)
 
 } // namespace
 
-PlayerSheet::PlayerSheet(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player),
+PlayerSheet::PlayerSheet(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme),
       m_title(plainLabel(QStringLiteral("playerTitle"), this)),
       m_step(plainLabel(QStringLiteral("playerStep"), this)),
       m_clock(plainLabel(QStringLiteral("playerClock"), this)),

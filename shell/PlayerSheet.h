@@ -8,6 +8,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class PlayerModel;
 
 /// What the player sheet shows of the loaded session: its title, the current step's text, the
@@ -16,7 +17,7 @@ class PlayerSheet : public QWidget {
     Q_OBJECT
 
 public:
-    PlayerSheet(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    PlayerSheet(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* stepLabel() const { return m_step; }
@@ -29,6 +30,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QLabel* m_title;
     QLabel* m_step;
     QLabel* m_clock;

@@ -3,12 +3,13 @@
 #include "core/AppModel.h"
 #include "design/ArtView.h"
 #include "design/CardPhoto.h"
-#include "design/DesignTheme.h"
 #include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
 #include "design/RoundedShapes.h"
 #include "design/ShrinkLabel.h"
+#include "design/Theme.h"
+#include "shell/MediaFetch.h"
 #include "shell/PracticeDetail.h"
 
 #include <QGridLayout>
@@ -26,8 +27,8 @@ constexpr double heartSymbolSide = 17;
 /// The favourite heart of a card: a dark disc with the heart, accent and filled while a favourite.
 class HeartButton : public PaintedButton {
 public:
-    HeartButton(AppModel& model, const Practice& practice, QWidget* parent)
-        : PaintedButton(parent), m_model(model), m_practice(practice)
+    HeartButton(AppModel& model, Theme& theme, const Practice& practice, QWidget* parent)
+        : PaintedButton(parent), m_model(model), m_theme(theme), m_practice(practice)
     {
         setFixedSize(heartSide, heartSide);
         // Checked while a favourite, so that a screen reader reports the state and not only the name.
@@ -37,7 +38,7 @@ public:
             refresh();
         });
         connect(&model, &AppModel::recordsChanged, this, &HeartButton::refresh);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
         refresh();
     }
 
@@ -51,7 +52,7 @@ protected:
         painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.45f));
         painter.drawEllipse(box);
         const bool favourite = m_model.isFavourite(m_practice);
-        const QColor tint = favourite ? DesignTheme::palette(m_model).accentColor : QColor(Qt::white);
+        const QColor tint = favourite ? m_theme.palette().accentColor : QColor(Qt::white);
         const QRectF symbolBox(box.center().x() - heartSymbolSide / 2, box.center().y() - heartSymbolSide / 2,
                                heartSymbolSide, heartSymbolSide);
         Icons::draw(painter, symbolBox, favourite ? QStringLiteral("heart.fill") : QStringLiteral("heart"),
@@ -73,6 +74,7 @@ private:
     }
 
     AppModel& m_model;
+    Theme& m_theme;
     Practice m_practice;
 };
 
@@ -80,7 +82,7 @@ private:
 /// beneath is cut to the card's shape) and the card's outline. Clicks pass through it.
 class CardFrame : public QWidget {
 public:
-    CardFrame(AppModel& model, QWidget* card) : QWidget(card), m_model(model), m_card(card)
+    CardFrame(Theme& theme, QWidget* card) : QWidget(card), m_theme(theme), m_card(card)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -91,7 +93,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         const QRectF box(rect());
         QPainterPath outside;
         outside.addRect(box);
@@ -107,14 +109,15 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QWidget* m_card;
 };
 
 } // namespace
 
-PracticeCard::PracticeCard(AppModel& model, PlayerModel& player, const Practice& practice, QWidget* parent)
-    : PaintedButton(parent), m_model(model), m_player(player), m_practice(practice),
+PracticeCard::PracticeCard(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
+                           QWidget* parent)
+    : PaintedButton(parent), m_model(model), m_player(player), m_theme(theme), m_practice(practice),
       m_picture(new QWidget(this))
 {
     setAccessibleName(practice.title);
@@ -123,8 +126,8 @@ PracticeCard::PracticeCard(AppModel& model, PlayerModel& player, const Practice&
     // The photo, when it arrives, covers the drawn art.
     auto* stack = new QGridLayout(m_picture);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(new ArtView(model, practice.method, pictureHeight, m_picture), 0, 0);
-    stack->addWidget(new CardPhoto(model, practice, pictureHeight, m_picture), 0, 0);
+    stack->addWidget(new ArtView(theme, practice.method, pictureHeight, m_picture), 0, 0);
+    stack->addWidget(new CardPhoto(MediaFetch::from(model), practice, pictureHeight, m_picture), 0, 0);
     m_picture->setFixedHeight(pictureHeight);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -144,10 +147,10 @@ PracticeCard::PracticeCard(AppModel& model, PlayerModel& player, const Practice&
     column->addWidget(m_picture);
     column->addWidget(text);
 
-    m_frame = new CardFrame(model, this);
-    m_heart = new HeartButton(model, practice, this);
+    m_frame = new CardFrame(theme, this);
+    m_heart = new HeartButton(model, theme, practice, this);
     connect(this, &QAbstractButton::clicked, this, &PracticeCard::open);
-    DesignTheme::repaintOnChange(model, this);
+    theme.repaintOnChange(this);
     connect(&model, &AppModel::preferencesChanged, m_frame, qOverload<>(&QWidget::update));
 }
 
@@ -160,7 +163,7 @@ void PracticeCard::open()
 {
     Q_EMIT opened(m_practice);
     if (Navigator* navigator = Navigator::of(this)) {
-        navigator->push(new PracticeDetail(m_model, m_player, m_practice));
+        navigator->push(new PracticeDetail(m_model, m_player, m_theme, m_practice));
     }
 }
 
@@ -177,7 +180,7 @@ void PracticeCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     painter.setPen(Qt::NoPen);
     painter.setBrush(p.surfaceColor);
     painter.drawPath(Shapes::roundedRect(QRectF(rect()), cornerRadius));

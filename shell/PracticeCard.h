@@ -6,6 +6,7 @@
 namespace veska {
 
 class AppModel;
+class Theme;
 class PlayerModel;
 
 /// One practice as a card: its drawn art (130 points) with its photo over it when one arrives, the
@@ -21,7 +22,8 @@ class PracticeCard : public PaintedButton {
     Q_OBJECT
 
 public:
-    PracticeCard(AppModel& model, PlayerModel& player, const Practice& practice, QWidget* parent = nullptr);
+    PracticeCard(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
+                 QWidget* parent = nullptr);
 
     const Practice& practice() const { return m_practice; }
     /// The favourite heart.
@@ -43,6 +45,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     Practice m_practice;
     QWidget* m_picture;
     QAbstractButton* m_heart;

@@ -2,7 +2,6 @@
 
 #include "core/AppModel.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/HearTile.h"
 #include "design/IconChip.h"
@@ -12,6 +11,7 @@
 #include "design/PaintedButton.h"
 #include "design/RoundedShapes.h"
 #include "design/SheetHost.h"
+#include "design/Theme.h"
 #include "design/TileFace.h"
 #include "design/Typography.h"
 #include "design/logic/Look.h"
@@ -48,7 +48,7 @@ QString buttonText(QString text)
 /// The headache safety notice: symbol and sentence in a faintly tinted, outlined box.
 class SafetyNotice : public QWidget {
 public:
-    SafetyNotice(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+    SafetyNotice(Theme& theme, QWidget* parent) : QWidget(parent), m_theme(theme)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12 + iconSide + 6, 12, 12, 12);
@@ -59,7 +59,7 @@ public:
         row->addWidget(m_text, 1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setAccessibleName(DetailLogic::safetyNotice);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     QLabel* text() const { return m_text; }
@@ -69,28 +69,28 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         Shapes::fillRounded(painter, QRectF(rect()), 14, Shapes::withOpacity(p.accentColor, 0.12),
                             Shapes::withOpacity(p.accentColor, 0.5));
         const double top = m_text->geometry().top() + (QFontMetricsF(m_text->font()).height() - iconSide) / 2;
         Icons::draw(painter, QRectF(12, top, iconSide, iconSide), QStringLiteral("exclamationmark.triangle"),
-                    DesignTheme::primary(p));
+                    Theme::primary(p));
     }
 
 private:
     static constexpr double iconSide = 12;
-    AppModel& m_model;
+    Theme& m_theme;
     QLabel* m_text = nullptr;
 };
 
 /// The "Save"/"Saved" tile: a tile face whose icon and label follow the favourite state.
 class FavouriteTile : public PaintedButton {
 public:
-    FavouriteTile(AppModel& model, QWidget* parent) : PaintedButton(parent), m_model(model)
+    FavouriteTile(Theme& theme, QWidget* parent) : PaintedButton(parent), m_theme(theme)
     {
         setCheckable(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
     void setFavourite(bool favourite)
@@ -110,7 +110,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         TileFace::paintFace(painter, QRectF(rect()), m_face, p, this);
         paintFocusRing(painter,
                        Shapes::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), TileFace::cornerRadius - 1),
@@ -118,7 +118,7 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     TileFace::Face m_face;
 };
 
@@ -143,12 +143,13 @@ void PracticeDetail::setPlayerScreenFactory(PlayerScreenFactory factory)
     playerScreenFactory() = std::move(factory);
 }
 
-PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Practice& practice,
+PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
                                QWidget* parent)
-    : CanvasPage(model, QString(), QString(), parent), m_model(model), m_player(player), m_practice(practice)
+    : CanvasPage(theme, QString(), QString(), parent), m_model(model), m_player(player), m_theme(theme),
+      m_practice(practice)
 {
     setPageName(practice.title);
-    m_artwork = new Artwork(model, practice, 270, this);
+    m_artwork = new Artwork(model, theme, practice, 270, this);
     addContent(m_artwork);
 
     m_description = new QLabel(this);
@@ -159,7 +160,7 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Pract
     addContent(m_description);
 
     if (DetailLogic::showsSafetyNotice(practice.goals)) {
-        m_safety = new SafetyNotice(model, this);
+        m_safety = new SafetyNotice(theme, this);
         addContent(m_safety);
     }
 
@@ -170,20 +171,20 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Pract
     connect(m_start, &QPushButton::clicked, this, &PracticeDetail::start);
     addContent(m_start);
 
-    addContent(new Eyebrow(model, QStringLiteral("You'll hear"), this));
+    addContent(new Eyebrow(theme, QStringLiteral("You'll hear"), this));
     auto* hear = new QWidget(this);
     auto* hearRow = new QHBoxLayout(hear);
     hearRow->setContentsMargins(0, 0, 0, 0);
     hearRow->setSpacing(10);
     const bool hasSound = Look::hasSound(practice);
     m_hearTiles = {
-        new HearTile(model, QStringLiteral("headphones"), QStringLiteral("Audio"), Look::hasAudio(practice),
+        new HearTile(theme, QStringLiteral("headphones"), QStringLiteral("Audio"), Look::hasAudio(practice),
                      DetailLogic::audioTileSpokenText(practice), hear),
-        new HearTile(model, hasSound ? Look::soundIcon(practice.sound) : QStringLiteral("waves"),
+        new HearTile(theme, hasSound ? Look::soundIcon(practice.sound) : QStringLiteral("waves"),
                      hasSound ? Look::soundLabel(practice.sound) : QStringLiteral("Sound"), hasSound,
                      hasSound ? Look::soundLabel(practice.sound) : QStringLiteral("No soundscape in Admin"),
                      hear),
-        new HearTile(model, QStringLiteral("volume"), QStringLiteral("Voice"), true,
+        new HearTile(theme, QStringLiteral("volume"), QStringLiteral("Voice"), true,
                      QStringLiteral("Your device can read the steps aloud"), hear),
     };
     for (HearTile* tile : m_hearTiles) {
@@ -192,25 +193,25 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Pract
     }
     addContent(hear);
 
-    addContent(new Eyebrow(model, QStringLiteral("Steps"), this));
-    m_timeline = new StepTimeline(model, practice.steps, this);
+    addContent(new Eyebrow(theme, QStringLiteral("Steps"), this));
+    m_timeline = new StepTimeline(theme, practice.steps, this);
     addContent(m_timeline);
 
     auto* actions = new QWidget(this);
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 8, 0, 0);
     actionRow->setSpacing(10);
-    m_routine = new IconTile(model, QStringLiteral("routine"), QStringLiteral("Routine"), false, std::nullopt,
+    m_routine = new IconTile(theme, QStringLiteral("routine"), QStringLiteral("Routine"), false, std::nullopt,
                              actions);
-    m_collection = new IconTile(model, QStringLiteral("list"), QStringLiteral("Collection"), false,
+    m_collection = new IconTile(theme, QStringLiteral("list"), QStringLiteral("Collection"), false,
                                 std::nullopt, actions);
     // Links, not choices: they never show a selected state.
     m_routine->setCheckable(false);
     m_collection->setCheckable(false);
-    auto* favourite = new FavouriteTile(model, actions);
+    auto* favourite = new FavouriteTile(theme, actions);
     m_favourite = favourite;
     m_evidenceTile =
-        new IconTile(model, QStringLiteral("book"), QStringLiteral("Evidence"), false, std::nullopt, actions);
+        new IconTile(theme, QStringLiteral("book"), QStringLiteral("Evidence"), false, std::nullopt, actions);
     for (QWidget* tile : {static_cast<QWidget*>(m_routine), static_cast<QWidget*>(m_collection),
                           static_cast<QWidget*>(m_favourite), static_cast<QWidget*>(m_evidenceTile)}) {
         actionRow->addWidget(tile, 1);
@@ -234,15 +235,14 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, const Pract
 
 void PracticeDetail::refreshState()
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     static_cast<FavouriteTile*>(m_favourite)->setFavourite(m_model.isFavourite(m_practice));
     m_start->setEnabled(!m_model.busy());
     m_start->setIcon(
         Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
     m_start->setStyleSheet(prominentStyle(p));
     m_description->setFont(Typography::font(TextStyle::Body, this));
-    m_description->setStyleSheet(
-        QStringLiteral("color: %1;").arg(DesignTheme::secondary(p).name(QColor::HexArgb)));
+    m_description->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(p).name(QColor::HexArgb)));
     m_evidenceTile->setOn(m_evidence);
     for (QPushButton* link : m_sourceButtons) {
         link->setIcon(
@@ -276,15 +276,15 @@ QCoro::Task<void> PracticeDetail::startWork(QPointer<PracticeDetail> page, Playe
 
 void PracticeDetail::showPlayer()
 {
-    SheetHost* host = SheetHost::of(m_model, this);
+    SheetHost* host = SheetHost::of(m_theme, this);
     if (!host) {
         return;
     }
     QWidget* screen = nullptr;
     if (const auto& factory = playerScreenFactory()) {
-        screen = factory(m_model, m_player);
+        screen = factory(m_model, m_player, m_theme);
     } else {
-        screen = new CanvasPage(m_model, m_practice.title, QStringLiteral("Now playing"));
+        screen = new CanvasPage(m_theme, m_practice.title, QStringLiteral("Now playing"));
     }
     host->present(screen, SheetHost::CancelItem{QStringLiteral("chevron.down"), QString(),
                                                 QStringLiteral("Keep browsing")});
@@ -303,10 +303,10 @@ void PracticeDetail::openGroupPicker(const QString& kind)
     if (!navigator) {
         return;
     }
-    auto* picker = new GroupPicker(m_model, m_practice, kind);
+    auto* picker = new GroupPicker(m_model, m_theme, m_practice, kind);
     connect(picker, &GroupPicker::createRequested, picker, [this, picker](const QString& groupKind) {
         if (Navigator* stack = Navigator::of(picker)) {
-            stack->push(GroupPages::groupsView(m_model, m_player, groupKind));
+            stack->push(GroupPages::groupsView(m_model, m_player, m_theme, groupKind));
         }
     });
     navigator->push(picker);
@@ -327,15 +327,15 @@ void PracticeDetail::toggleEvidence()
 
 void PracticeDetail::buildEvidenceCard()
 {
-    const Palette p = DesignTheme::palette(m_model);
-    m_evidenceCard = new Card(m_model, this);
+    const Palette p = m_theme.palette();
+    m_evidenceCard = new Card(m_theme, this);
     m_evidenceCard->addContent(new IconChip(QStringLiteral("book"), m_practice.evidence, p.accentColor));
     auto* note = new QLabel(m_evidenceCard);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setText(m_practice.evidenceNote);
     note->setFont(Typography::font(TextStyle::Callout, this));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(DesignTheme::secondary(p).name(QColor::HexArgb)));
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(p).name(QColor::HexArgb)));
     m_evidenceCard->contentLayout()->addWidget(note);
     if (const auto review = DetailLogic::reviewChipLabel(m_practice)) {
         m_evidenceCard->addContent(new IconChip(QStringLiteral("check"), *review));

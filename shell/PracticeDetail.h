@@ -15,6 +15,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class Artwork;
 class Card;
 class HearTile;
@@ -39,13 +40,14 @@ class PracticeDetail : public CanvasPage {
     Q_OBJECT
 
 public:
-    PracticeDetail(AppModel& model, PlayerModel& player, const Practice& practice, QWidget* parent = nullptr);
+    PracticeDetail(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
+                   QWidget* parent = nullptr);
 
     const Practice& practice() const { return m_practice; }
 
     /// What the player sheet shows, built afresh each time it opens. Until the application sets one,
     /// the sheet shows the practice's title only.
-    using PlayerScreenFactory = std::function<QWidget*(AppModel& model, PlayerModel& player)>;
+    using PlayerScreenFactory = std::function<QWidget*(AppModel& model, PlayerModel& player, Theme& theme)>;
     static void setPlayerScreenFactory(PlayerScreenFactory factory);
 
     /// The Start action.
@@ -85,6 +87,7 @@ private:
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     Practice m_practice;
     bool m_playerShown = false;
     bool m_evidence = false;

@@ -4,7 +4,6 @@
 #include "core/FileSaver.h"
 #include "core/RecordKinds.h"
 #include "design/BrandTitle.h"
-#include "design/DesignTheme.h"
 #include "design/Fonts.h"
 #include "design/Icons.h"
 #include "design/Navigator.h"
@@ -26,7 +25,6 @@
 #include "shell/PracticeDetail.h"
 #include "shell/QuietOverlay.h"
 #include "shell/StorageFailureView.h"
-#include "shell/ThemeBinding.h"
 #include "shell/logic/DeepLink.h"
 #include "shell/logic/Navigation.h"
 
@@ -62,33 +60,33 @@ std::shared_ptr<FileSaver>& fileSaver()
 // The sidebar keeps the page background of the theme; the list's own base colour would differ.
 class SidebarColumn : public QWidget {
 public:
-    explicit SidebarColumn(AppModel& model) : m_model(model) { DesignTheme::repaintOnChange(model, this); }
+    explicit SidebarColumn(Theme& theme) : m_theme(theme) { theme.repaintOnChange(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         painter.fillRect(rect(), p.backgroundColor);
         painter.fillRect(QRect(width() - 1, 0, 1, height()), p.lineColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 class ToolbarRow : public QWidget {
 public:
-    explicit ToolbarRow(AppModel& model) : m_model(model) { DesignTheme::repaintOnChange(model, this); }
+    explicit ToolbarRow(Theme& theme) : m_theme(theme) { theme.repaintOnChange(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(rect(), DesignTheme::palette(m_model).backgroundColor);
+        QPainter(this).fillRect(rect(), m_theme.palette().backgroundColor);
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
 };
 
 QToolButton* toolbarButton(const QString& name, const QString& accessibleName, QWidget* parent)
@@ -115,8 +113,8 @@ void RootView::setFileSaver(std::shared_ptr<FileSaver> saver)
     fileSaver() = std::move(saver);
 }
 
-RootView::RootView(AppModel& model, PlayerModel& player, QWidget* parent)
-    : QWidget(parent), m_model(model), m_player(player), m_selection(Navigation::initialPage)
+RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : QWidget(parent), m_model(model), m_player(player), m_theme(theme), m_selection(Navigation::initialPage)
 {
     setObjectName(QStringLiteral("rootView"));
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -129,7 +127,7 @@ RootView::RootView(AppModel& model, PlayerModel& player, QWidget* parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({sidebarWidth, 1000});
 
-    m_mini = new MiniPlayer(model, player, this);
+    m_mini = new MiniPlayer(model, player, theme, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -139,7 +137,7 @@ RootView::RootView(AppModel& model, PlayerModel& player, QWidget* parent)
 
     // Overlays, drawn above everything in the window (see adoptWindow).
     m_quiet = new QuietOverlay(player, this);
-    m_failure = new StorageFailureView(model, this);
+    m_failure = new StorageFailureView(model, theme, this);
 
     connect(&model, &AppModel::busyChanged, this, &RootView::busyChanged);
     connect(&model, &AppModel::messageChanged, this, &RootView::refreshAlert);
@@ -173,13 +171,13 @@ StorageFailureView* RootView::storageFailureView() const
 
 QWidget* RootView::buildSidebar()
 {
-    auto* column = new SidebarColumn(m_model);
+    auto* column = new SidebarColumn(m_theme);
     column->setObjectName(QStringLiteral("sidebarColumn"));
     column->setMinimumWidth(160);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* brand = new BrandTitle(m_model, 19, column);
+    auto* brand = new BrandTitle(m_theme, 19, column);
     brand->setObjectName(QStringLiteral("brandTitle"));
     auto* brandRow = new QHBoxLayout;
     brandRow->setContentsMargins(16, 8, 16, 6);
@@ -232,7 +230,7 @@ QWidget* RootView::buildDetail()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new ToolbarRow(m_model);
+    auto* bar = new ToolbarRow(m_theme);
     bar->setObjectName(QStringLiteral("toolbar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 12, 6);
@@ -258,7 +256,7 @@ QWidget* RootView::buildDetail()
     connect(m_sync, &QAbstractButton::clicked, this,
             [this] { m_model.run([model = &m_model] { return model->sync(); }); });
     connect(m_settings, &QAbstractButton::clicked, this,
-            [this] { m_detail->push(settingsPage(m_model, m_player)); });
+            [this] { m_detail->push(settingsPage(m_model, m_player, m_theme)); });
     connect(m_detail, &Navigator::depthChanged, this, [this] { refreshToolbar(); });
     return column;
 }
@@ -270,8 +268,8 @@ QString RootView::pageTitle(const QString& page) const
 
 void RootView::refreshTitles()
 {
-    const Palette palette = DesignTheme::palette(m_model);
-    const bool light = DesignTheme::isLight(palette);
+    const Palette palette = m_theme.palette();
+    const bool light = Theme::isLight(palette);
     const QColor tint = LabelColors::primary(light);
     // The rows carry the theme's own colours: the selected page on a soft accent, never an edit box.
     const auto rgba = [](const QColor& c) {
@@ -303,7 +301,7 @@ void RootView::refreshTitles()
 
 void RootView::refreshToolbar()
 {
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     const QColor tint = p.accentColor;
     m_sync->setIcon(
         Icons::icon(QStringLiteral("arrow.triangle.2.circlepath"), tint, IconWeight::Regular, 40, 2));
@@ -341,54 +339,51 @@ void RootView::select(const QString& page)
     Q_EMIT selectionChanged(name);
 }
 
-QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player)
+QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& theme)
 {
     if (settingsFactory()) {
-        return settingsFactory()(model, player);
+        return settingsFactory()(model, player, theme);
     }
-    return new PlaceholderPage(model, QStringLiteral("Settings"));
+    return new PlaceholderPage(theme, QStringLiteral("Settings"));
 }
 
 QWidget* RootView::pageView(const QString& page)
 {
-    return makePage(page, m_model, m_player);
+    return makePage(page, m_model, m_player, m_theme);
 }
 
-QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player)
+QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme)
 {
     switch (Navigation::pageKind(page)) {
     case Navigation::PageKind::Today:
-        return new HomeView(model, player);
+        return new HomeView(model, player, theme);
     case Navigation::PageKind::Explore:
-        return new ExploreView(model, player);
+        return new ExploreView(model, player, theme);
     case Navigation::PageKind::Routines:
-        return GroupPages::groupsView(model, player, RecordKind::routine);
+        return GroupPages::groupsView(model, player, theme, RecordKind::routine);
     case Navigation::PageKind::Journal: {
-        auto* journal = new JournalView(model, fileSaver().get(),
-                                        [&model, &player] { return settingsPage(model, player); });
-        // The body map card draws with a theme object that follows the preferences.
-        auto* theme = new Theme(journal);
-        ThemeBinding::follow(*theme, model);
-        auto* card = new BodyMapCard(model, *theme);
+        auto* journal = new JournalView(model, theme, fileSaver().get(),
+                                        [&model, &player, &theme] { return settingsPage(model, player, theme); });
+        auto* card = new BodyMapCard(model, theme);
         QObject::connect(card, &BodyMapCard::practiceRequested, card,
-                         [card, &model, &player](const Practice& p) {
+                         [card, &model, &player, &theme](const Practice& p) {
                              if (Navigator* navigator = Navigator::of(card)) {
-                                 navigator->push(new PracticeDetail(model, player, p));
+                                 navigator->push(new PracticeDetail(model, player, theme, p));
                              }
                          });
         journal->setBodyMap(card);
         return journal;
     }
     case Navigation::PageKind::Trends:
-        return new TrendsView(model, fileSaver().get());
+        return new TrendsView(model, theme, fileSaver().get());
     case Navigation::PageKind::Saved:
     case Navigation::PageKind::Learn:
     case Navigation::PageKind::Offline:
-        return new PlaceholderPage(model, page);
+        return new PlaceholderPage(theme, page);
     case Navigation::PageKind::Settings:
         break;
     }
-    return settingsPage(model, player);
+    return settingsPage(model, player, theme);
 }
 
 QMessageBox* RootView::alert() const
@@ -406,12 +401,12 @@ void RootView::showPlayer()
     if (isPlayerShown()) {
         return;
     }
-    m_sheet = SheetHost::of(m_model, this);
+    m_sheet = SheetHost::of(m_theme, this);
     if (!m_sheet) {
         return;
     }
     m_sheet->present(
-        new PlayerSheet(m_model, m_player),
+        new PlayerSheet(m_model, m_player, m_theme),
         SheetHost::CancelItem{QString(), QStringLiteral("Keep browsing"), QStringLiteral("Keep browsing")});
     restackOverlays();
 }

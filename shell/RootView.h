@@ -18,6 +18,7 @@ namespace veska {
 
 class AppModel;
 class FileSaver;
+class Theme;
 class MiniPlayer;
 class Navigator;
 class PlayerModel;
@@ -36,7 +37,7 @@ class RootView : public QWidget {
     Q_OBJECT
 
 public:
-    RootView(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
     ~RootView() override;
 
     /// The selected page's name; never empty.
@@ -49,7 +50,7 @@ public:
     /// A new view of the page (every selection builds a fresh one).
     QWidget* pageView(const QString& page);
     /// The same for any view that links to a sidebar page (the home page's links).
-    static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player);
+    static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme);
 
     /// Handles a link of the application's scheme: only the allow-listed practices are opened; with a
     /// practice loaded it only shows the player. Everything else is ignored without a word. A link
@@ -80,7 +81,7 @@ public:
     QString pendingLink() const { return m_pendingLink; }
 
     /// Builds the settings screen wherever it is asked for (the sidebar page, the toolbar link).
-    using PageFactory = std::function<QWidget*(AppModel& model, PlayerModel& player)>;
+    using PageFactory = std::function<QWidget*(AppModel& model, PlayerModel& player, Theme& theme)>;
     static void setSettingsFactory(PageFactory factory);
     /// Where the pages save the files the person asks for ("Save as text…"); the start-up code hands in
     /// the desktop's saver. Without one that choice is disabled.
@@ -104,11 +105,12 @@ private:
     void adoptWindow();
     void restackOverlays();
     void busyChanged();
-    static QWidget* settingsPage(AppModel& model, PlayerModel& player);
+    static QWidget* settingsPage(AppModel& model, PlayerModel& player, Theme& theme);
     static QCoro::Task<void> startLinked(QPointer<RootView> view, PlayerModel* player, Practice practice);
 
     AppModel& m_model;
     PlayerModel& m_player;
+    Theme& m_theme;
     QString m_selection;
     QListWidget* m_sidebar = nullptr;
     Navigator* m_detail = nullptr;

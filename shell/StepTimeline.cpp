@@ -1,9 +1,8 @@
 #include "shell/StepTimeline.h"
 
-#include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/IconChip.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QHBoxLayout>
@@ -20,11 +19,11 @@ constexpr int discSide = 26;
 /// The step's number in an accent disc.
 class NumberDisc : public QWidget {
 public:
-    NumberDisc(AppModel& model, const QString& number, QWidget* parent)
-        : QWidget(parent), m_model(model), m_number(number)
+    NumberDisc(Theme& theme, const QString& number, QWidget* parent)
+        : QWidget(parent), m_theme(theme), m_number(number)
     {
         setFixedSize(discSide, discSide);
-        DesignTheme::repaintOnChange(model, this);
+        theme.repaintOnChange(this);
     }
 
 protected:
@@ -32,7 +31,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         painter.setPen(Qt::NoPen);
         painter.setBrush(p.accentColor);
         painter.drawEllipse(QRectF(rect()));
@@ -42,25 +41,24 @@ protected:
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_number;
 };
 
 /// One step: the disc, then the clock chip over the text; the line down to the next disc.
 class StepRowWidget : public QWidget {
 public:
-    StepRowWidget(AppModel& model, const DetailLogic::StepRow& row, QWidget* parent)
-        : QWidget(parent), m_model(model), m_connector(row.connector)
+    StepRowWidget(Theme& theme, const DetailLogic::StepRow& row, QWidget* parent)
+        : QWidget(parent), m_theme(theme), m_connector(row.connector)
     {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
-        line->addWidget(new NumberDisc(model, row.number, this), 0, Qt::AlignTop);
+        line->addWidget(new NumberDisc(theme, row.number, this), 0, Qt::AlignTop);
         auto* column = new QVBoxLayout;
         column->setContentsMargins(0, 0, 0, row.bottomPadding);
         column->setSpacing(6);
-        m_clock =
-            new IconChip(QStringLiteral("clock"), row.clock, DesignTheme::palette(model).accentColor, this);
+        m_clock = new IconChip(QStringLiteral("clock"), row.clock, theme.palette().accentColor, this);
         column->addWidget(m_clock, 0, Qt::AlignLeft);
         auto* text = new QLabel(this);
         text->setTextFormat(Qt::PlainText);
@@ -71,8 +69,8 @@ public:
         column->addWidget(text);
         line->addLayout(column, 1);
         setAccessibleName(row.number + QStringLiteral(", ") + row.clock + QStringLiteral(", ") + row.text);
-        connect(&model, &AppModel::preferencesChanged, this, [this] {
-            m_clock->setTint(DesignTheme::palette(m_model).accentColor);
+        connect(&theme, &Theme::changed, this, [this] {
+            m_clock->setTint(m_theme.palette().accentColor);
             update();
         });
     }
@@ -86,26 +84,26 @@ protected:
             return;
         }
         QPainter painter(this);
-        const Palette p = DesignTheme::palette(m_model);
+        const Palette p = m_theme.palette();
         painter.fillRect(QRectF(12, 30, 2, height() - 30), Shapes::withOpacity(p.accentColor, 0.4));
     }
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     bool m_connector;
     IconChip* m_clock = nullptr;
 };
 
 } // namespace
 
-StepTimeline::StepTimeline(AppModel& model, const std::vector<Step>& steps, QWidget* parent)
+StepTimeline::StepTimeline(Theme& theme, const std::vector<Step>& steps, QWidget* parent)
     : QWidget(parent), m_rows(DetailLogic::stepRows(steps))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const DetailLogic::StepRow& row : m_rows) {
-        auto* widget = new StepRowWidget(model, row, this);
+        auto* widget = new StepRowWidget(theme, row, this);
         column->addWidget(widget);
         m_rowWidgets.push_back(widget);
     }

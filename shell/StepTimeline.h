@@ -9,7 +9,7 @@
 
 namespace veska {
 
-class AppModel;
+class Theme;
 
 /// The numbered steps of a practice, one row each: the number in a 26-point accent disc, the start
 /// time as a clock chip ("01:15") and the step's text, wrapped onto as many lines as it needs. A
@@ -19,7 +19,7 @@ class StepTimeline : public QWidget {
     Q_OBJECT
 
 public:
-    StepTimeline(AppModel& model, const std::vector<Step>& steps, QWidget* parent = nullptr);
+    StepTimeline(Theme& theme, const std::vector<Step>& steps, QWidget* parent = nullptr);
 
     const std::vector<DetailLogic::StepRow>& rows() const { return m_rows; }
     /// The row widgets in order.

@@ -1,8 +1,8 @@
 #include "shell/StorageFailureView.h"
 
 #include "core/AppModel.h"
-#include "design/DesignTheme.h"
 #include "design/RoundedShapes.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QLabel>
@@ -28,8 +28,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-StorageFailureView::StorageFailureView(AppModel& model, QWidget* parent)
-    : QFrame(parent), m_model(model), m_heading(plainLabel(heading, this)),
+StorageFailureView::StorageFailureView(AppModel& model, Theme& theme, QWidget* parent)
+    : QFrame(parent), m_model(model), m_theme(theme), m_heading(plainLabel(heading, this)),
       m_message(plainLabel(QString(), this)), m_preserved(plainLabel(preserved, this))
 {
     setObjectName(QStringLiteral("storageFailureView"));
@@ -84,7 +84,7 @@ void StorageFailureView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette p = DesignTheme::palette(m_model);
+    const Palette p = m_theme.palette();
     Shapes::fillRounded(painter, QRectF(rect()), 12, p.surfaceColor, p.lineColor);
 }
 

@@ -7,6 +7,7 @@ class QLabel;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// The panel shown over the window while the local files failed to load: "Local storage needs
 /// attention", the model's current message, and that existing files have been preserved. Sized to its
@@ -16,7 +17,7 @@ class StorageFailureView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit StorageFailureView(AppModel& model, QWidget* parent = nullptr);
+    explicit StorageFailureView(AppModel& model, Theme& theme, QWidget* parent = nullptr);
 
     QLabel* headingLabel() const { return m_heading; }
     QLabel* messageLabel() const { return m_message; }
@@ -36,6 +37,7 @@ private:
     void refresh();
 
     AppModel& m_model;
+    Theme& m_theme;
     QLabel* m_heading;
     QLabel* m_message;
     QLabel* m_preserved;

@@ -1,6 +1,5 @@
 #include "shell/VeskaApp.h"
 
-#include "design/DesignTheme.h"
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -59,7 +58,9 @@ VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironme
     // comes due from now on. Loading it is no new schedule; reminders change only from the settings.
     m_notifications = notifications(m_model->root(), m_model->clock());
     PracticeDetail::setPlayerScreenFactory(
-        [](AppModel& model, PlayerModel& player) -> QWidget* { return new PlayerSheet(model, player); });
+        [](AppModel& model, PlayerModel& player, Theme& theme) -> QWidget* {
+            return new PlayerSheet(model, player, theme);
+        });
     // Quitting by any road (a signal, the session's end) still leaves a resumable checkpoint.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VeskaApp::lastLook);
 }
@@ -114,8 +115,8 @@ void VeskaApp::buildMainWindow()
 
     // Bound before any page exists: on a change of theme the window takes its new colours first, and
     // the pages, which set some colours of their own, restyle after it.
-    DesignTheme::bindWindow(*m_model, window);
-    m_root = new RootView(*m_model, player(), window);
+    m_theme->styleWindow(window);
+    m_root = new RootView(*m_model, player(), *m_theme, window);
     window->setCentralWidget(m_root);
 
     QMenuBar* bar = window->menuBar();
@@ -171,12 +172,12 @@ void VeskaApp::openSettings()
         window->resize(settingsIdealWidth, settingsIdealHeight);
         // The same colours as the main window (bound before its pages, as there); the large-text range
         // is the main window's alone.
-        DesignTheme::bindWindow(*m_model, window);
+        m_theme->styleWindow(window);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* navigator = new Navigator(window);
         navigator->setObjectName(QStringLiteral("settingsNavigator"));
-        navigator->setRoot(new PlaceholderPage(*m_model, QStringLiteral("Settings")));
+        navigator->setRoot(new PlaceholderPage(*m_theme, QStringLiteral("Settings")));
         layout->addWidget(navigator);
         if (m_menu) {
             window->addAction(m_menu->pauseAction());

@@ -1,6 +1,5 @@
 #include "core/AppModel.h"
 #include "design/AccessibleScrollArea.h"
-#include "design/DesignTheme.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"

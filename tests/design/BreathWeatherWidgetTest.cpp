@@ -70,7 +70,7 @@ TEST(BoxBreathView, DrawsACentredBoxOfSide76InsetBy12At200By100)
 TEST(WeatherPicker, PressingATileWritesItsLevelAndSkipWritesMinusOne)
 {
     WidgetModel model;
-    WeatherPicker picker(*model, QStringLiteral("How do you feel now?"), -1);
+    WeatherPicker picker(model.theme(), QStringLiteral("How do you feel now?"), -1);
     render(picker, QSize(520, 120));
     QSignalSpy written(&picker, &WeatherPicker::stressChanged);
     EXPECT_EQ(selectedLabel(picker), QString());
@@ -129,7 +129,7 @@ TEST(WeatherPicker, ShowsARatingSetElsewhereWithoutWritingIt)
                           {8, QStringLiteral("Stormy")},
                           {10, QStringLiteral("Stormy")}};
     WidgetModel model;
-    WeatherPicker picker(*model, QString());
+    WeatherPicker picker(model.theme(), QString());
     QSignalSpy written(&picker, &WeatherPicker::stressChanged);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stress);
@@ -139,7 +139,7 @@ TEST(WeatherPicker, ShowsARatingSetElsewhereWithoutWritingIt)
     EXPECT_EQ(written.count(), 0);
     // Without a title there is no eyebrow; with one it reads in capitals above the row.
     EXPECT_EQ(picker.findChild<Eyebrow*>(), nullptr);
-    WeatherPicker titled(*model, QStringLiteral("How do you feel now?"));
+    WeatherPicker titled(model.theme(), QStringLiteral("How do you feel now?"));
     auto* eyebrow = titled.findChild<Eyebrow*>();
     ASSERT_NE(eyebrow, nullptr);
     EXPECT_EQ(eyebrow->text(), QStringLiteral("HOW DO YOU FEEL NOW?"));

@@ -2,7 +2,6 @@
 
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
@@ -10,6 +9,7 @@
 #include "design/Icons.h"
 #include "design/MetaChips.h"
 #include "design/RoundIcon.h"
+#include "design/Theme.h"
 #include "design/TileFace.h"
 #include "design/logic/Look.h"
 #include "design/logic/Visuals.h"
@@ -66,9 +66,10 @@ TEST(IconBadge, DrawsItsSymbolAtFourTenthsOfItsSize)
     EXPECT_DOUBLE_EQ(IconBadge(QStringLiteral("leaf")).symbolPointSize(), 19.2);
     WidgetModel model;
     EXPECT_DOUBLE_EQ(
-        RoundIcon(*model, QStringLiteral("play"), QStringLiteral("Resume"), 44).symbolPointSize(), 17.6);
-    EXPECT_DOUBLE_EQ(RoundIcon(*model, QStringLiteral("play"), QStringLiteral("Resume")).symbolPointSize(),
-                     15.2);
+        RoundIcon(model.theme(), QStringLiteral("play"), QStringLiteral("Resume"), 44).symbolPointSize(),
+        17.6);
+    EXPECT_DOUBLE_EQ(
+        RoundIcon(model.theme(), QStringLiteral("play"), QStringLiteral("Resume")).symbolPointSize(), 15.2);
 
     // The plus drawing spans 16 of its 24 units (stroke included): at 18.4 that is about 12.3 pixels,
     // centred in the badge.
@@ -143,7 +144,7 @@ TEST(ChipToggle, SwitchedOnIsFilledWithTheAccentAndAnnouncedAsSelected)
 {
     WidgetModel model(QStringLiteral("Dusk"));
     const Palette p = Palette::forTheme(QStringLiteral("Dusk"));
-    ChipToggle chip(*model, QStringLiteral("leaf"), QStringLiteral("All"), true);
+    ChipToggle chip(model.theme(), QStringLiteral("leaf"), QStringLiteral("All"), true);
     QImage image = render(chip, chip.sizeHint());
     EXPECT_TRUE(chip.isChecked());
     EXPECT_EQ(chip.accessibleName(), QStringLiteral("All"));
@@ -164,7 +165,7 @@ TEST(ChipToggle, SwitchedOnIsFilledWithTheAccentAndAnnouncedAsSelected)
 TEST(IconTile, IsAKeyboardButtonNamedByItsLabel)
 {
     WidgetModel model;
-    IconTile tile(*model, QStringLiteral("moon"), QStringLiteral("Sleep"), true);
+    IconTile tile(model.theme(), QStringLiteral("moon"), QStringLiteral("Sleep"), true);
     render(tile, QSize(160, tile.sizeHint().height()));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Sleep"));
     EXPECT_TRUE(tile.isChecked());
@@ -181,9 +182,9 @@ TEST(TileFace, ExtraLineAddsAClockChipOnlyWhenPresent)
 {
     WidgetModel model;
     auto plain = std::unique_ptr<TileFace>(
-        TileFace::iconLabel(*model, QStringLiteral("library"), QStringLiteral("Learn")));
-    TileFace none(*model, QStringLiteral("library"), QStringLiteral("Learn"), false, std::nullopt);
-    TileFace extra(*model, QStringLiteral("library"), QStringLiteral("Learn"), false,
+        TileFace::iconLabel(model.theme(), QStringLiteral("library"), QStringLiteral("Learn")));
+    TileFace none(model.theme(), QStringLiteral("library"), QStringLiteral("Learn"), false, std::nullopt);
+    TileFace extra(model.theme(), QStringLiteral("library"), QStringLiteral("Learn"), false,
                    QStringLiteral("3 saved"));
     EXPECT_EQ(plain->sizeHint().height(), none.sizeHint().height());
     EXPECT_GT(extra.sizeHint().height(), none.sizeHint().height());
@@ -194,7 +195,7 @@ TEST(TileFace, ExtraLineAddsAClockChipOnlyWhenPresent)
 TEST(EmptyState, ShowsItsLineAsPlainTextUnderA68PointBadge)
 {
     WidgetModel model;
-    EmptyState empty(*model, QStringLiteral("journal"), QStringLiteral("<b>No entries</b>"));
+    EmptyState empty(model.theme(), QStringLiteral("journal"), QStringLiteral("<b>No entries</b>"));
     render(empty, QSize(400, 200));
     EXPECT_EQ(empty.badge()->badgeSize(), 68);
     EXPECT_DOUBLE_EQ(empty.badge()->symbolPointSize(), 27.2);
@@ -207,9 +208,9 @@ TEST(ChipStrip, IsAsHighAsItsChipsPlusFourPoints)
 {
     WidgetModel model;
     ChipStrip strip;
-    auto* chip = new ChipToggle(*model, QStringLiteral("leaf"), QStringLiteral("All"));
+    auto* chip = new ChipToggle(model.theme(), QStringLiteral("leaf"), QStringLiteral("All"));
     strip.addChip(chip);
-    strip.addChip(new ChipToggle(*model, QStringLiteral("clock"), QStringLiteral("5 min")));
+    strip.addChip(new ChipToggle(model.theme(), QStringLiteral("clock"), QStringLiteral("5 min")));
     render(strip, QSize(120, 40));
     EXPECT_EQ(strip.height(), chip->sizeHint().height() + 4);
     EXPECT_EQ(strip.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "core/VeskaError.h"
 #include "design/ArtView.h"
 #include "design/BrandTitle.h"
 #include "design/CardPhoto.h"
@@ -32,6 +33,17 @@ Practice photographed(std::optional<QString> asset)
     return p;
 }
 
+QCoro::Task<QString> refusedDownload()
+{
+    throw VeskaError("Media download failed or returned an unsupported type.");
+    co_return QString();
+}
+
+QCoro::Task<QString> downloadedTo(QString path)
+{
+    co_return path;
+}
+
 void spin(int milliseconds)
 {
     QElapsedTimer timer;
@@ -50,7 +62,8 @@ TEST(WeekDots, CountsTheDaysOfThisWeekWithAPracticeInTheLocalZone)
     WidgetModel model(QStringLiteral("Dusk"), QDateTime(QDate(2025, 3, 13), QTime(15, 0), berlin));
     model.addCompletion(QDateTime(QDate(2025, 3, 10), QTime(8, 0), berlin));
     model.addCompletion(QDateTime(QDate(2025, 3, 12), QTime(23, 30), berlin));
-    WeekDots dots(*model);
+    WeekDots dots(model.theme(), model.clock());
+    dots.setRecords(model->records());
     dots.setTimeZone(berlin);
     const QImage image = render(dots, QSize(280, dots.sizeHint().height()));
     EXPECT_EQ(dots.accessibleName(), QStringLiteral("2 of 7 days with a practice this week"));
@@ -65,8 +78,9 @@ TEST(WeekDots, CountsTheDaysOfThisWeekWithAPracticeInTheLocalZone)
     // Today's outline is the accent, 2 points wide, at the left edge of its circle.
     EXPECT_TRUE(sameColour(pixel(image, int(cell * 3.5) - 10, 11), p.accentColor, 8));
 
-    // A new completion shows once the model republishes its records.
+    // A new completion shows once the dots are given the records again.
     model.addCompletion(QDateTime(QDate(2025, 3, 13), QTime(9, 0), berlin));
+    dots.setRecords(model->records());
     EXPECT_EQ(dots.accessibleName(), QStringLiteral("3 of 7 days with a practice this week"));
 }
 
@@ -74,7 +88,7 @@ TEST(Meter, FillsBarsBelowTheValueAndReadsItOutOfTen)
 {
     WidgetModel model(QStringLiteral("Evergreen"));
     const Palette p = Palette::forTheme(QStringLiteral("Evergreen"));
-    Meter meter(*model, 7);
+    Meter meter(model.theme(), 7);
     const QImage image = render(meter, meter.sizeHint());
     EXPECT_EQ(meter.accessibleName(), QStringLiteral("7 out of 10"));
     EXPECT_EQ(meter.size(), QSize(68, 17));
@@ -94,7 +108,7 @@ TEST(CardPhoto, ShowsACachedPhotoAndStaysSilentOnEveryFailure)
     WidgetModel model;
     // No image: nothing is fetched.
     {
-        CardPhoto photo(*model, photographed(std::nullopt));
+        CardPhoto photo(model.fetch(), photographed(std::nullopt));
         render(photo, QSize(200, 128));
         EXPECT_EQ(photo.downloadsStarted(), 0);
         EXPECT_FALSE(photo.hasPhoto());
@@ -102,7 +116,7 @@ TEST(CardPhoto, ShowsACachedPhotoAndStaysSilentOnEveryFailure)
     }
     // No server and nothing cached: the download fails, and nobody hears of it.
     {
-        CardPhoto photo(*model, photographed(imageId));
+        CardPhoto photo(model.fetch(), photographed(imageId));
         EXPECT_EQ(photo.downloadsStarted(), 0); // not before it is shown
         render(photo, QSize(200, 128));
         spin(50);
@@ -115,7 +129,7 @@ TEST(CardPhoto, ShowsACachedPhotoAndStaysSilentOnEveryFailure)
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeFile(path, QByteArray("not an image at all"));
     {
-        CardPhoto photo(*model, photographed(imageId));
+        CardPhoto photo(model.fetch(), photographed(imageId));
         render(photo, QSize(200, 128));
         spin(50);
         EXPECT_FALSE(photo.hasPhoto());
@@ -126,7 +140,7 @@ TEST(CardPhoto, ShowsACachedPhotoAndStaysSilentOnEveryFailure)
     picture.fill(QColor(10, 200, 30));
     ASSERT_TRUE(picture.save(path, "PNG"));
     {
-        CardPhoto photo(*model, photographed(imageId));
+        CardPhoto photo(model.fetch(), photographed(imageId));
         QSignalSpy loaded(&photo, &CardPhoto::photoLoaded);
         const QImage shown = [&] {
             render(photo, QSize(200, 128));
@@ -142,12 +156,48 @@ TEST(CardPhoto, ShowsACachedPhotoAndStaysSilentOnEveryFailure)
     }
 }
 
+TEST(CardPhoto, FailedPhotoIsFetchedAgainWhenTheCardIsShownAgain)
+{
+    TempDir dir;
+    const QString path = dir.path() + QStringLiteral("/photo.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 30));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    int fetches = 0;
+    bool refuse = true;
+    CardPhoto photo(
+        [&](QString) {
+            ++fetches;
+            return refuse ? refusedDownload() : downloadedTo(path);
+        },
+        photographed(imageId));
+    render(photo, QSize(200, 128));
+    EXPECT_EQ(fetches, 1);
+    EXPECT_FALSE(photo.hasPhoto());
+
+    // Each new showing of a card without its photo tries once more, until one arrives.
+    photo.hide();
+    photo.show();
+    EXPECT_EQ(fetches, 2);
+    EXPECT_FALSE(photo.hasPhoto());
+    refuse = false;
+    photo.hide();
+    photo.show();
+    EXPECT_EQ(fetches, 3);
+    EXPECT_TRUE(photo.hasPhoto());
+    EXPECT_EQ(photo.downloadsStarted(), 3);
+    // A card that shows its photo fetches nothing more.
+    photo.hide();
+    photo.show();
+    EXPECT_EQ(fetches, 3);
+}
+
 TEST(CardPhoto, DownloadEndingAfterTheViewWentAwayTouchesNothing)
 {
     WidgetModel model;
     // A server that refuses the connection: the failure arrives only after the view is gone.
     model->setServer(QStringLiteral("https://127.0.0.1:9"));
-    QPointer<CardPhoto> photo = new CardPhoto(*model, photographed(imageId));
+    QPointer<CardPhoto> photo = new CardPhoto(model.fetch(), photographed(imageId));
     render(*photo, QSize(200, 128));
     EXPECT_EQ(photo->downloadsStarted(), 1);
     delete photo.data();
@@ -159,7 +209,7 @@ TEST(CardPhoto, DownloadEndingAfterTheViewWentAwayTouchesNothing)
 TEST(HearTile, IsAnnouncedByItsSpokenTextAndShowsTheOffBadge)
 {
     WidgetModel model(QStringLiteral("Dusk"));
-    HearTile tile(*model, QStringLiteral("waves"), QStringLiteral("Sound"), false,
+    HearTile tile(model.theme(), QStringLiteral("waves"), QStringLiteral("Sound"), false,
                   QStringLiteral("No sound"));
     const QImage image = render(tile, QSize(160, tile.sizeHint().height()));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("No sound"));
@@ -172,7 +222,7 @@ TEST(HearTile, IsAnnouncedByItsSpokenTextAndShowsTheOffBadge)
 TEST(BrandTitle, DrawsARoundMarkBesideTheNameInTheThemeFont)
 {
     WidgetModel model(QStringLiteral("Dusk"));
-    BrandTitle title(*model, 19);
+    BrandTitle title(model.theme(), 19);
     EXPECT_EQ(title.markSide(), 27);
     EXPECT_EQ(title.accessibleName(), QStringLiteral("Orlenby"));
     EXPECT_EQ(QFontInfo(title.nameFont()).family(), QStringLiteral("Quicksand"));
@@ -185,7 +235,7 @@ TEST(BrandTitle, DrawsARoundMarkBesideTheNameInTheThemeFont)
 TEST(ArtView, PaintsTheThemeAndMethodGradient)
 {
     WidgetModel model(QStringLiteral("Dusk"));
-    ArtView art(*model, QStringLiteral("sound"));
+    ArtView art(model.theme(), QStringLiteral("sound"));
     const QImage image = render(art, QSize(300, 128));
     EXPECT_EQ(art.height(), 128);
     EXPECT_TRUE(sameColour(pixel(image, 0, 0), hexColor(0x3B3566), 4));

@@ -2,9 +2,9 @@
 
 #include "design/CanvasPage.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/IconChip.h"
+#include "design/Theme.h"
 #include "design/logic/Palette.h"
 
 #include <QLabel>
@@ -35,8 +35,8 @@ TEST(Card, CornerRadiusFillAndStrokeFollowTheTheme)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme.toStdString());
         WidgetModel model(c.theme);
-        CanvasPage page(*model, QString(), QString());
-        auto* card = new Card(*model);
+        CanvasPage page(model.theme(), QString(), QString());
+        auto* card = new Card(model.theme());
         card->setFixedHeight(120);
         page.addContent(card);
         const QImage image = render(page, QSize(400, 300));
@@ -66,7 +66,7 @@ TEST(CanvasPage, TranslationNoticeShowsForEveryLanguageButExactlyEnglish)
                           {QStringLiteral("gu"), true},  {QString(), true},
                           {QStringLiteral("EN"), true},  {QStringLiteral("fr"), true}};
     WidgetModel model;
-    CanvasPage page(*model, QStringLiteral("Today"), QString());
+    CanvasPage page(model.theme(), QStringLiteral("Today"), QString());
     auto* content = new QLabel(QStringLiteral("content"));
     page.addContent(content);
     for (const Case& c : cases) {
@@ -89,8 +89,8 @@ TEST(CanvasPage, TranslationNoticeShowsForEveryLanguageButExactlyEnglish)
 TEST(CanvasPage, ContentColumnIsAtMostOneThousandPointsWideAtTheLeadingEdge)
 {
     WidgetModel model;
-    CanvasPage page(*model, QStringLiteral("Explore"), QString());
-    auto* card = new Card(*model);
+    CanvasPage page(model.theme(), QStringLiteral("Explore"), QString());
+    auto* card = new Card(model.theme());
     page.addContent(card);
     render(page, QSize(1200, 600));
     EXPECT_EQ(page.column()->width(), 1000);
@@ -104,14 +104,14 @@ TEST(CanvasPage, MissingHeadingTakesNoRoomAndTheTitleSitsCloseUnderItsEyebrow)
 {
     WidgetModel model;
     {
-        CanvasPage page(*model, QString(), QString());
+        CanvasPage page(model.theme(), QString(), QString());
         auto* first = new QLabel(QStringLiteral("first"));
         page.addContent(first);
         render(page, QSize(600, 400));
         EXPECT_EQ(first->mapTo(&page, QPoint(0, 0)).y(), 24);
     }
     {
-        CanvasPage page(*model, QStringLiteral("Journal"), QStringLiteral("Your records"));
+        CanvasPage page(model.theme(), QStringLiteral("Journal"), QStringLiteral("Your records"));
         render(page, QSize(600, 400));
         auto* eyebrow = page.findChild<Eyebrow*>(QStringLiteral("pageEyebrow"));
         auto* title = page.findChild<QLabel*>(QStringLiteral("pageTitleLabel"));
@@ -127,7 +127,7 @@ TEST(CanvasPage, MissingHeadingTakesNoRoomAndTheTitleSitsCloseUnderItsEyebrow)
 TEST(CanvasPage, TitlesFromRecordsAreShownAsPlainText)
 {
     WidgetModel model;
-    CanvasPage page(*model, QStringLiteral("<b>Bold</b> & <i>x</i>"), QString());
+    CanvasPage page(model.theme(), QStringLiteral("<b>Bold</b> & <i>x</i>"), QString());
     auto* title = page.findChild<QLabel*>(QStringLiteral("pageTitleLabel"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
@@ -140,12 +140,12 @@ TEST(CanvasPage, ThemeSwitchRepaintsTheLivePageWithTheNewPalette)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* page = new CanvasPage(*model, QStringLiteral("Today"), QString());
-    auto* card = new Card(*model);
+    auto* page = new CanvasPage(model.theme(), QStringLiteral("Today"), QString());
+    auto* card = new Card(model.theme());
     card->setFixedHeight(100);
     page->addContent(card);
     layout->addWidget(page);
-    DesignTheme::bindWindow(*model, &window);
+    model.theme().styleWindow(&window);
 
     QImage before = render(window, QSize(500, 400));
     const QPoint centre = card->mapTo(&window, QPoint(card->width() / 2, 50));
@@ -172,9 +172,9 @@ TEST(CanvasPage, TitleTakesTheNewThemeWhenThePageWasBuiltBeforeTheWindowFollowed
     WidgetModel model(QStringLiteral("Evergreen"));
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* page = new CanvasPage(*model, QStringLiteral("Today"), QString());
+    auto* page = new CanvasPage(model.theme(), QStringLiteral("Today"), QString());
     layout->addWidget(page);
-    DesignTheme::bindWindow(*model, &window);
+    model.theme().styleWindow(&window);
     render(window, QSize(500, 400));
 
     model.setTheme(QStringLiteral("Ivory"));
@@ -182,5 +182,5 @@ TEST(CanvasPage, TitleTakesTheNewThemeWhenThePageWasBuiltBeforeTheWindowFollowed
     auto* title = page->findChild<QLabel*>(QStringLiteral("pageTitleLabel"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->palette().color(QPalette::WindowText),
-              DesignTheme::primary(Palette::forTheme(QStringLiteral("Ivory"))));
+              Theme::primary(Palette::forTheme(QStringLiteral("Ivory"))));
 }

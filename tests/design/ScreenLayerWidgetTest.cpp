@@ -1,11 +1,11 @@
 #include "WidgetFixture.h"
 
-#include "design/DesignTheme.h"
 #include "design/Eyebrow.h"
 #include "design/FlowLayout.h"
 #include "design/Fonts.h"
 #include "design/ShrinkLabel.h"
 #include "design/Spinner.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
 
 #include <QFontInfo>
@@ -113,8 +113,8 @@ TEST(Typography, LargeTextPreferenceScalesTheBoundWindowLive)
 {
     WidgetModel model;
     QWidget window;
-    auto* eyebrow = new Eyebrow(*model, QStringLiteral("For you now"), &window);
-    DesignTheme::bindTextScale(*model, &window);
+    auto* eyebrow = new Eyebrow(model.theme(), QStringLiteral("For you now"), &window);
+    model.theme().scaleText(&window);
     EXPECT_EQ(eyebrow->eyebrowFont().pixelSize(), 10);
     model->updatePreferences([](Preferences& p) { p.largeText = true; });
     EXPECT_EQ(Typography::font(TextStyle::Body, eyebrow).pixelSize(), 15);

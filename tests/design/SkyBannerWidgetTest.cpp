@@ -4,6 +4,7 @@
 #include "design/IconChip.h"
 #include "design/NightSkyCard.h"
 #include "design/SkyBanner.h"
+#include "design/Theme.h"
 #include "design/logic/Palette.h"
 #include "design/logic/SkyDrawing.h"
 
@@ -17,6 +18,7 @@ struct SkyFixture : ::testing::Test {
     test::TempDir dir;
     test::FixedClock clock{QDateTime(QDate(2000, 1, 21), QTime(22, 0), Qt::UTC)};
     std::unique_ptr<AppModel> model;
+    Theme theme;
 
     void SetUp() override
     {
@@ -49,7 +51,7 @@ void save(QWidget& widget, const QString& name)
 
 TEST_F(SkyFixture, BannerAtAFullMoonNightShowsTheMoonOnTheArcAndFollowsTheClock)
 {
-    SkyBanner banner(*model, 84, false);
+    SkyBanner banner(theme, clock.fn(), 84, false);
     banner.setTimeZone(QTimeZone::utc());
     EXPECT_EQ(banner.accessibleName(), QStringLiteral("Night sky. A quiet night · full moon"));
     const QImage night = test::render(banner, QSize(600, 84));
@@ -71,7 +73,7 @@ TEST_F(SkyFixture, BannerAtAFullMoonNightShowsTheMoonOnTheArcAndFollowsTheClock)
 
 TEST_F(SkyFixture, BannerDefaultsToACaptionedBannerOf128Points)
 {
-    SkyBanner banner(*model);
+    SkyBanner banner(theme, clock.fn());
     EXPECT_EQ(banner.bannerHeight(), 128);
     EXPECT_TRUE(banner.hasCaption());
     banner.setTimeZone(QTimeZone::utc());
@@ -89,9 +91,12 @@ TEST_F(SkyFixture, BannerDefaultsToACaptionedBannerOf128Points)
     EXPECT_GT(bright, 10);
 }
 
-TEST_F(SkyFixture, NightSkyCardGainsItsFirstStarAsSoonAsTheRecordsArePublished)
+TEST_F(SkyFixture, NightSkyCardGainsItsFirstStarAsSoonAsItIsGivenTheRecords)
 {
-    NightSkyCard card(*model);
+    NightSkyCard card(theme, clock.fn());
+    // As the page that holds it does: the records again on every change.
+    QObject::connect(model.get(), &AppModel::recordsChanged, &card,
+                     [&] { card.setRecords(model->records()); });
     card.setTimeZone(QTimeZone::utc());
     test::render(card, QSize(600, 300));
     EXPECT_TRUE(card.showsHint());

@@ -1,5 +1,7 @@
 #include "WidgetFixture.h"
 
+#include "design/Card.h"
+#include "design/Eyebrow.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
 
@@ -51,4 +53,21 @@ TEST(Theme, StyledWindowTakesANewPaletteAndTextScaleOnChange)
     EXPECT_EQ(applier->colors().background, Palette::forTheme(QStringLiteral("Ivory")).backgroundColor);
     EXPECT_TRUE(applier->colors().light);
     EXPECT_EQ(Typography::scale(&window), Typography::largeTextScale);
+}
+
+TEST(Theme, IsAllASharedWidgetNeedsToBeBuiltAndToFollowAChange)
+{
+    // No model anywhere: a card and its eyebrow are made from the theme object alone.
+    Theme theme(QStringLiteral("Dusk"));
+    Card card(theme);
+    card.addContent(new Eyebrow(theme, QStringLiteral("Tonight")));
+    card.setFixedHeight(120);
+    const Palette dusk = Palette::forTheme(QStringLiteral("Dusk"));
+    EXPECT_EQ(card.cornerRadius(), dusk.cornerRadius);
+    EXPECT_TRUE(sameColour(pixel(render(card, QSize(300, 120)), 150, 100), dusk.surfaceColor));
+
+    theme.setName(QStringLiteral("Ivory"));
+    const Palette ivory = Palette::forTheme(QStringLiteral("Ivory"));
+    EXPECT_EQ(card.cornerRadius(), ivory.cornerRadius);
+    EXPECT_TRUE(sameColour(pixel(render(card, QSize(300, 120)), 150, 100), ivory.surfaceColor));
 }

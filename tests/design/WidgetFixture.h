@@ -1,12 +1,15 @@
 #pragma once
 
 // Shared set-up of the design widget tests: a model on a throw-away folder with an in-memory secret
-// store and a fixed clock, the application fonts registered, and helpers to render and probe pixels.
+// store and a fixed clock, a theme that follows its preferences, the application fonts registered, and
+// helpers to render and probe pixels.
 
 #include "core/AppModel.h"
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
 #include "design/Fonts.h"
+#include "design/PhotoLoader.h"
+#include "design/Theme.h"
 #include "support/TestSupport.h"
 #include "tests/support/MemorySecretStore.h"
 
@@ -33,6 +36,9 @@ public:
         environment.secrets = std::make_shared<MemorySecretStore>();
         environment.clock = [this] { return m_now; };
         m_model = std::make_unique<AppModel>(environment);
+        // The widgets see only the theme; it follows the model's preferences as the application's does.
+        QObject::connect(m_model.get(), &AppModel::preferencesChanged, &m_theme, [this] { follow(); });
+        follow();
         setTheme(theme);
         setLanguage(QStringLiteral("en"));
     }
@@ -40,6 +46,16 @@ public:
     AppModel& operator*() { return *m_model; }
     AppModel* operator->() { return m_model.get(); }
     AppModel& model() { return *m_model; }
+    Theme& theme() { return m_theme; }
+    /// Photos through the model's media download.
+    PhotoLoader::Fetch fetch()
+    {
+        return [this](QString asset) { return m_model->fetchMedia(std::move(asset)); };
+    }
+    Clock clock() const
+    {
+        return [this] { return m_now; };
+    }
 
     void setTheme(const QString& theme)
     {
@@ -58,8 +74,16 @@ public:
     QString root() const { return m_dir.path() + QStringLiteral("/Veska"); }
 
 private:
+    void follow()
+    {
+        m_theme.setName(m_model->preferences().theme);
+        m_theme.setLargeText(m_model->preferences().largeText);
+        m_theme.setLanguage(m_model->preferences().language);
+    }
+
     TempDir m_dir;
     QDateTime m_now;
+    Theme m_theme;
     std::unique_ptr<AppModel> m_model;
 };
 

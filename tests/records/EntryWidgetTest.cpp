@@ -25,7 +25,7 @@ struct EntryFixture : RecordsFixture {
     EntryView* open(std::optional<LocalRecord> record = std::nullopt)
     {
         host(new QWidget);
-        auto* editor = new EntryView(*model, std::move(record));
+        auto* editor = new EntryView(*model, model.theme(), std::move(record));
         navigator.push(editor);
         settle();
         return editor;
@@ -198,7 +198,7 @@ struct ObservationFixture : RecordsFixture {
     ObservationView* open(const QString& id)
     {
         host(new QWidget);
-        auto* editor = new ObservationView(*model, record(id).value());
+        auto* editor = new ObservationView(*model, model.theme(), record(id).value());
         navigator.push(editor);
         settle();
         return editor;

@@ -58,7 +58,8 @@ struct PickerFixture : ::testing::Test {
 
 TEST_F(PickerFixture, WithoutGroupsOnlyTheCreateLinkShowsAndItAsksForThatKind)
 {
-    GroupPicker picker(*model, practiceWithId(QStringLiteral("slow")), QStringLiteral("collection"));
+    GroupPicker picker(*model, model.theme(), practiceWithId(QStringLiteral("slow")),
+                       QStringLiteral("collection"));
     EXPECT_EQ(picker.title(), QStringLiteral("Slow breath"));
     EXPECT_EQ(picker.subtitle(), QStringLiteral("Add to a collection"));
     EXPECT_TRUE(picker.groupButtons().empty());
@@ -85,7 +86,8 @@ TEST_F(PickerFixture, AddingAppendsOnceAndStopsAtAHundredKeepingTheOtherEntries)
     model->save(RecordKind::collection, Payload{{PayloadKey::name, JSONValue(QStringLiteral("Not shown"))}},
                 QStringLiteral("c1"));
 
-    GroupPicker picker(*model, practiceWithId(QStringLiteral("slow")), QStringLiteral("routine"));
+    GroupPicker picker(*model, model.theme(), practiceWithId(QStringLiteral("slow")),
+                       QStringLiteral("routine"));
     ASSERT_EQ(picker.groupButtons().size(), 2u);
     EXPECT_EQ(picker.groupButtons()[0]->accessibleName(), QStringLiteral("Morning & night"));
     EXPECT_EQ(picker.groupButtons()[0]->text(), QStringLiteral("Morning && night"));
@@ -108,7 +110,8 @@ TEST_F(PickerFixture, AddingAppendsOnceAndStopsAtAHundredKeepingTheOtherEntries)
     EXPECT_EQ(model->message(), QStringLiteral("Already in this group."));
     EXPECT_EQ(idsOf(QStringLiteral("r1")).size(), 100u);
 
-    GroupPicker another(*model, practiceWithId(QStringLiteral("other")), QStringLiteral("routine"));
+    GroupPicker another(*model, model.theme(), practiceWithId(QStringLiteral("other")),
+                        QStringLiteral("routine"));
     buttonNamed(another, QStringLiteral("Morning & night"))->click();
     EXPECT_EQ(model->message(), QStringLiteral("A group holds up to 100 practices."));
     EXPECT_EQ(idsOf(QStringLiteral("r1")).size(), 100u);

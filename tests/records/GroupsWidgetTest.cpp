@@ -3,12 +3,12 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
 #include "design/Navigator.h"
 #include "design/RoundIcon.h"
+#include "design/Theme.h"
 #include "records/GroupDetail.h"
 #include "records/GroupPicker.h"
 #include "records/GroupsView.h"
@@ -47,6 +47,8 @@ JSONArray strings(const QStringList& ids)
 // A model on a throw-away folder with the built-in catalog, and a player on fakes.
 struct GroupsFixture : ::testing::Test {
     TempDir dir;
+    // What the views draw with; it follows the model's preferences as the application's does.
+    Theme theme;
     std::unique_ptr<CatalogModel> model;
     std::unique_ptr<PlayerModel> player;
     std::unique_ptr<Navigator> navigator;
@@ -62,6 +64,11 @@ struct GroupsFixture : ::testing::Test {
         environment.secrets = std::make_shared<MemorySecretStore>();
         environment.clock = [] { return QDateTime(QDate(2025, 3, 13), QTime(15, 0), Qt::UTC); };
         model = std::make_unique<CatalogModel>(environment);
+        QObject::connect(model.get(), &AppModel::preferencesChanged, &theme, [this] {
+            theme.setName(model->preferences().theme);
+            theme.setLargeText(model->preferences().largeText);
+            theme.setLanguage(model->preferences().language);
+        });
         setTheme(QStringLiteral("Evergreen"));
         model->updatePreferences([](Preferences& p) { p.language = QStringLiteral("en"); });
         player = std::make_unique<PlayerModel>(*model, fakePlayerEnvironment(&uptime, false));
@@ -121,7 +128,7 @@ struct GroupsFixture : ::testing::Test {
 
     GroupsView* openGroups(const QString& kind)
     {
-        auto* page = new GroupsView(*model, *player, kind, links());
+        auto* page = new GroupsView(*model, *player, theme, kind, links());
         navigator->setRoot(page);
         navigator->show();
         settle();
@@ -129,7 +136,7 @@ struct GroupsFixture : ::testing::Test {
     }
     GroupDetail* openDetail(const QString& id)
     {
-        auto* page = new GroupDetail(*model, *player, id, links());
+        auto* page = new GroupDetail(*model, *player, theme, id, links());
         navigator->setRoot(page);
         navigator->show();
         settle();
@@ -372,7 +379,7 @@ TEST_F(GroupsFixture, DetailKeepsANumberWhenMovedAndTurnsItIntoTextWhenRebuilt)
     // The removed practice's options wait for it to come back.
     EXPECT_TRUE(payloadOf("r1").at(PayloadKey::stepOptions).objectValue().count("desk-reset"));
 
-    GroupPicker picker(*model, practice("desk-reset"), RecordKind::routine);
+    GroupPicker picker(*model, theme, practice("desk-reset"), RecordKind::routine);
     ASSERT_EQ(picker.groupButtons().size(), 1u);
     picker.groupButtons()[0]->click();
     EXPECT_EQ(model->message(), QStringLiteral("Practice added."));
@@ -499,8 +506,8 @@ struct StepFixture : GroupsFixture {
                                 {PayloadKey::stepOptions,
                                  JSONValue(JSONObject{
                                      {"moonlit-shore", JSONValue(JSONObject{{"volume", JSONValue(10)}})}})}});
-        navigator->setRoot(new GroupDetail(*model, *player, "r1", links()));
-        editor = new RoutineStepEditor(*model, "r1", practice("desk-reset"));
+        navigator->setRoot(new GroupDetail(*model, *player, theme, "r1", links()));
+        editor = new RoutineStepEditor(*model, theme, "r1", practice("desk-reset"));
         navigator->push(editor);
         navigator->show();
         settle();
@@ -554,7 +561,7 @@ TEST_F(StepFixture, SaveWritesTheWholeEntryAndGoesBack)
     for (const auto& c : accepted) {
         SCOPED_TRACE(c.seconds);
         if (navigator->topPage() != editor) {
-            editor = new RoutineStepEditor(*model, "r1", practice("desk-reset"));
+            editor = new RoutineStepEditor(*model, theme, "r1", practice("desk-reset"));
             navigator->push(editor);
             settle();
         }
@@ -568,7 +575,7 @@ TEST_F(StepFixture, SaveWritesTheWholeEntryAndGoesBack)
         EXPECT_EQ(entry.at("volume"), JSONValue(c.storedVolume));
     }
 
-    editor = new RoutineStepEditor(*model, "r1", practice("desk-reset"));
+    editor = new RoutineStepEditor(*model, theme, "r1", practice("desk-reset"));
     navigator->push(editor);
     settle();
     EXPECT_EQ(editor->secondsField()->text(), QStringLiteral("300"));
@@ -603,7 +610,7 @@ TEST_F(StepFixture, AStoredChoiceOutsideThePickersSelectsNothingAndIsKept)
     model->save(RecordKind::routine, payload, "r1");
     navigator->pop();
     settle();
-    editor = new RoutineStepEditor(*model, "r1", practice("desk-reset"));
+    editor = new RoutineStepEditor(*model, theme, "r1", practice("desk-reset"));
     navigator->push(editor);
     settle();
     EXPECT_EQ(editor->secondsField()->text(), QStringLiteral("0"));
@@ -676,17 +683,17 @@ TEST_F(GroupsFixture, ScreenshotsForPeople)
     saveGroup("r2", Payload{{PayloadKey::name, JSONValue("Wind down")},
                             {PayloadKey::sessionIds, JSONValue(strings({"evening-body-scan"}))}});
     // Styled as the main window styles its pages.
-    DesignTheme::bindWindow(*model, navigator.get());
-    for (const char* theme : {"Evergreen", "Ivory"}) {
-        setTheme(QString::fromUtf8(theme));
-        const QString suffix = QStringLiteral("-") + QString::fromUtf8(theme).toLower();
+    theme.styleWindow(navigator.get());
+    for (const char* name : {"Evergreen", "Ivory"}) {
+        setTheme(QString::fromUtf8(name));
+        const QString suffix = QStringLiteral("-") + QString::fromUtf8(name).toLower();
         openGroups(RecordKind::routine);
         settle(20);
         screenshot(*navigator, QStringLiteral("routines-page") + suffix);
         openDetail("r1");
         settle(20);
         screenshot(*navigator, QStringLiteral("group-detail") + suffix);
-        navigator->push(new RoutineStepEditor(*model, "r1", practice("comfortable-breathing")));
+        navigator->push(new RoutineStepEditor(*model, theme, "r1", practice("comfortable-breathing")));
         settle(20);
         screenshot(*navigator, QStringLiteral("step-editor") + suffix);
     }

@@ -65,7 +65,7 @@ struct JournalFixture : RecordsFixture {
 
     JournalView* open()
     {
-        return host(new JournalView(*model, nullptr, [this] {
+        return host(new JournalView(*model, model.theme(), nullptr, [this] {
             settingsPage = new QWidget;
             settingsPage->setObjectName(QStringLiteral("settingsStandIn"));
             return settingsPage;
@@ -301,7 +301,10 @@ private:
 };
 
 struct TrendsFixture : RecordsFixture {
-    TrendsView* open(FileSaver* saver = nullptr) { return host(new TrendsView(*model, saver)); }
+    TrendsView* open(FileSaver* saver = nullptr)
+    {
+        return host(new TrendsView(*model, model.theme(), saver));
+    }
     static QStringList cardValues(const TrendsView& view, std::size_t type)
     {
         return texts(view.typeCards()[type], QStringLiteral("pointValue"));

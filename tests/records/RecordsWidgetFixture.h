@@ -5,8 +5,8 @@
 
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
-#include "design/DesignTheme.h"
 #include "design/Navigator.h"
+#include "design/Theme.h"
 #include "design/WidgetFixture.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ struct RecordsFixture : ::testing::Test {
     void SetUp() override
     {
         // The window takes the theme's colours, as the main window does.
-        DesignTheme::bindWindow(*model, &navigator);
+        model.theme().styleWindow(&navigator);
     }
 
     void TearDown() override

@@ -140,7 +140,7 @@ struct KeyboardFixture : ShellFixture {
 TEST_F(KeyboardFixture, TodayTabsInReadingOrderThroughNamedControls)
 {
     interruptSession(QStringLiteral("evening-body-scan"));
-    HomeView& home = show(new HomeView(*model, *player));
+    HomeView& home = show(new HomeView(*model, *player, *theme));
     ASSERT_NE(home.recoveryCard(), nullptr);
     ASSERT_NE(home.featureCard(), nullptr);
 
@@ -179,7 +179,7 @@ TEST_F(KeyboardFixture, TodayTabsInReadingOrderThroughNamedControls)
 
 TEST_F(KeyboardFixture, ExploreTabsThroughTilesSearchChipsAndCardsInOrder)
 {
-    ExploreView& explore = show(new ExploreView(*model, *player));
+    ExploreView& explore = show(new ExploreView(*model, *player, *theme));
     const QList<QWidget*> visited = tabThrough(&explore, FocusOrder::firstControl(&explore));
     const QStringList names = namesOf(visited);
     expectReadingOrder(&explore, visited);
@@ -206,7 +206,7 @@ TEST_F(KeyboardFixture, ExploreTabsThroughTilesSearchChipsAndCardsInOrder)
 
 TEST_F(KeyboardFixture, TheClearChipAndTheSoundFiltersSayWhatTheyDo)
 {
-    ExploreView& explore = show(new ExploreView(*model, *player));
+    ExploreView& explore = show(new ExploreView(*model, *player, *theme));
     for (const ChipToggle* chip : explore.methodChips()) {
         EXPECT_TRUE(chip->accessibleName().startsWith(QStringLiteral("Method: ")));
     }
@@ -221,7 +221,7 @@ TEST_F(KeyboardFixture, TheClearChipAndTheSoundFiltersSayWhatTheyDo)
 
 TEST_F(KeyboardFixture, OpeningAPageFocusesItsFirstControlAndBackReturnsToTheOpener)
 {
-    ExploreView& explore = show(new ExploreView(*model, *player));
+    ExploreView& explore = show(new ExploreView(*model, *player, *theme));
     PracticeCard* card = explore.grid()->cards().at(2);
     card->setFocus(Qt::TabFocusReason);
     QTest::keyClick(card, Qt::Key_Space);
@@ -245,7 +245,7 @@ TEST_F(KeyboardFixture, OpeningAPageFocusesItsFirstControlAndBackReturnsToTheOpe
 
 TEST_F(KeyboardFixture, ALinkOnTodayOpensExploreOnItsFirstTileAndBackComesHome)
 {
-    HomeView& home = show(new HomeView(*model, *player));
+    HomeView& home = show(new HomeView(*model, *player, *theme));
     home.allLink()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(home.allLink(), Qt::Key_Space);
     settle();
@@ -273,9 +273,10 @@ TEST_F(KeyboardFixture, BuildingAPageOpensNoWindowOfItsOwn)
         }
     } spy;
     qApp->installEventFilter(&spy);
-    auto explore = std::make_unique<ExploreView>(*model, *player);
-    auto home = std::make_unique<HomeView>(*model, *player);
-    auto detail = std::make_unique<PracticeDetail>(*model, *player, practice(QStringLiteral("desk-reset")));
+    auto explore = std::make_unique<ExploreView>(*model, *player, *theme);
+    auto home = std::make_unique<HomeView>(*model, *player, *theme);
+    auto detail =
+        std::make_unique<PracticeDetail>(*model, *player, *theme, practice(QStringLiteral("desk-reset")));
     qApp->removeEventFilter(&spy);
     EXPECT_EQ(spy.shown, QStringList());
 }

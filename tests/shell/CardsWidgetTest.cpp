@@ -1,10 +1,10 @@
 #include "ShellWidgetFixture.h"
 
-#include "design/DesignTheme.h"
 #include "design/IconTile.h"
 #include "design/Navigator.h"
 #include "design/SheetHost.h"
 #include "design/SkyBanner.h"
+#include "design/Theme.h"
 #include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
@@ -38,7 +38,7 @@ struct CardsFixture : test::ShellFixture {
 
 TEST_F(CardsFixture, GoalTilesHighlightTheirGoalAndOpenTheCatalogWithIt)
 {
-    auto* tiles = showAsRoot(new GoalTiles(*model, *player, QStringLiteral("sleep")));
+    auto* tiles = showAsRoot(new GoalTiles(*model, *player, *theme, QStringLiteral("sleep")));
     QStringList names;
     QStringList on;
     for (IconTile* tile : tiles->tiles()) {
@@ -58,7 +58,7 @@ TEST_F(CardsFixture, GoalTilesHighlightTheirGoalAndOpenTheCatalogWithIt)
     EXPECT_EQ(explore->filter().goal, QStringLiteral("headache"));
     EXPECT_EQ(explore->filter().minutes, 0);
 
-    GoalTiles none(*model, *player, QString());
+    GoalTiles none(*model, *player, *theme, QString());
     for (IconTile* tile : none.tiles()) {
         EXPECT_FALSE(tile->isOn());
     }
@@ -67,13 +67,14 @@ TEST_F(CardsFixture, GoalTilesHighlightTheirGoalAndOpenTheCatalogWithIt)
 TEST_F(CardsFixture, FeatureAndCompanionCardsOpenTheirPracticesPage)
 {
     auto* column = new QWidget;
-    auto* feature = new FeatureCard(*model, *player, practice(QStringLiteral("evening-body-scan")), column);
-    auto* companion = new CompanionCard(*model, *player, column);
+    auto* feature =
+        new FeatureCard(*model, *player, *theme, practice(QStringLiteral("evening-body-scan")), column);
+    auto* companion = new CompanionCard(*model, *player, *theme, column);
     companion->setTimeZone(QTimeZone::utc());
     auto* layout = new QVBoxLayout(column);
     layout->addWidget(feature);
     layout->addWidget(companion);
-    DesignTheme::bindWindow(*model, &navigator);
+    theme->styleWindow(&navigator);
     showAsRoot(column);
     navigator.resize(700, 900);
     settle(20);
@@ -126,8 +127,8 @@ TEST_F(CardsFixture, ASheetCoversTheWindowAndEscapeDismissesIt)
     QWidget window;
     window.resize(800, 600);
     window.show();
-    SheetHost* sheet = SheetHost::of(*model, &window);
-    ASSERT_EQ(SheetHost::of(*model, &window), sheet);
+    SheetHost* sheet = SheetHost::of(*theme, &window);
+    ASSERT_EQ(SheetHost::of(*theme, &window), sheet);
     QPointer<QLabel> content = new QLabel(QStringLiteral("Inside"));
     sheet->present(content, SheetHost::CancelItem{QString(), QStringLiteral("Done"), QString()});
     settle();

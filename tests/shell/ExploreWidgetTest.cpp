@@ -2,10 +2,10 @@
 
 #include "core/RecordKinds.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
 #include "design/Navigator.h"
+#include "design/Theme.h"
 #include "shell/CardGrid.h"
 #include "shell/ExploreView.h"
 #include "shell/PracticeCard.h"
@@ -49,7 +49,7 @@ ChipToggle* chipLabelled(const std::vector<ChipToggle*>& chips, const QString& l
 struct ExploreFixture : test::ShellFixture {
     std::unique_ptr<ExploreView> open(const QString& goal = CatalogFilter::all, qint64 minutes = 0)
     {
-        auto view = std::make_unique<ExploreView>(*model, *player, goal, minutes);
+        auto view = std::make_unique<ExploreView>(*model, *player, *theme, goal, minutes);
         view->resize(900, 1200);
         view->show();
         settle();
@@ -145,7 +145,7 @@ TEST_F(ExploreFixture, TheGridsColumnCountFollowsItsWidth)
         int columns;
     };
     const Case cases[] = {{500, 1}, {533, 1}, {534, 2}, {600, 2}, {822, 3}, {1100, 4}};
-    CardGrid grid(*model, *player, model->practices());
+    CardGrid grid(*model, *player, *theme, model->practices());
     grid.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -166,7 +166,7 @@ TEST_F(ExploreFixture, TheGridsColumnCountFollowsItsWidth)
 TEST_F(ExploreFixture, TheHeartTogglesTheFavouriteRecordWithoutOpeningThePage)
 {
     Navigator navigator;
-    auto* view = new ExploreView(*model, *player);
+    auto* view = new ExploreView(*model, *player, *theme);
     navigator.setRoot(view);
     navigator.resize(900, 1200);
     navigator.show();
@@ -213,14 +213,14 @@ TEST_F(ExploreFixture, TheHeartTogglesTheFavouriteRecordWithoutOpeningThePage)
 
 TEST_F(ExploreFixture, ScreenshotsOfTheCatalogInTwoThemes)
 {
-    for (const QString& theme : {QStringLiteral("Evergreen"), QStringLiteral("Ivory")}) {
-        setTheme(theme);
-        ExploreView view(*model, *player);
-        DesignTheme::bindWindow(*model, &view);
+    for (const QString& name : {QStringLiteral("Evergreen"), QStringLiteral("Ivory")}) {
+        setTheme(name);
+        ExploreView view(*model, *player, *theme);
+        theme->styleWindow(&view);
         view.resize(1000, 1500);
         view.show();
         settle(50);
-        const QString path = screenshot(view, QStringLiteral("explore-") + theme.toLower());
+        const QString path = screenshot(view, QStringLiteral("explore-") + name.toLower());
         EXPECT_FALSE(QImage(path).isNull());
     }
 }

@@ -9,6 +9,7 @@
 #include "design/Navigator.h"
 #include "design/NightSkyCard.h"
 #include "design/SectionTitle.h"
+#include "design/WeekDots.h"
 #include "records/GroupsView.h"
 #include "records/JournalView.h"
 #include "shell/CardGrid.h"
@@ -47,7 +48,7 @@ struct HomeFixture : ShellFixture {
     HomeView& show()
     {
         navigator = std::make_unique<Navigator>();
-        home = new HomeView(*model, *player);
+        home = new HomeView(*model, *player, *theme);
         navigator->setRoot(home);
         navigator->resize(1000, 1600);
         navigator->show();
@@ -236,6 +237,24 @@ TEST_F(HomeFixture, AgainListsTheNewestDistinctPractices)
         ids << p.id;
     }
     EXPECT_EQ(ids, (QStringList{"quiet-rest", "desk-reset", "five-senses"}));
+}
+
+TEST_F(HomeFixture, NightSkyAndWeekDotsShowACompletionAsSoonAsItIsSaved)
+{
+    show();
+    auto* dots = home->companionCard()->findChild<WeekDots*>();
+    ASSERT_NE(dots, nullptr);
+    EXPECT_TRUE(home->nightSky()->showsHint());
+    EXPECT_EQ(dots->state().doneCount, 0);
+
+    Payload payload;
+    payload[PayloadKey::sessionId] = JSONValue(QStringLiteral("quiet-rest"));
+    payload[PayloadKey::date] = JSONValue(QStringLiteral("2025-03-13T09:00:00Z"));
+    payload[PayloadKey::seconds] = JSONValue(300);
+    model->save(RecordKind::completion, payload, AppModel::newID());
+    EXPECT_FALSE(home->nightSky()->showsHint());
+    EXPECT_EQ(home->nightSky()->sky().stars.size(), 1u);
+    EXPECT_EQ(dots->state().doneCount, 1);
 }
 
 TEST_F(HomeFixture, AnEmptyCatalogLeavesOnlyWhatDoesNotNeedIt)

@@ -2,11 +2,11 @@
 
 #include "core/RecordKinds.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/IconTile.h"
 #include "design/Navigator.h"
 #include "design/PaintedButton.h"
 #include "design/SheetHost.h"
+#include "design/Theme.h"
 #include "design/logic/Palette.h"
 #include "platform/UrlOpener.h"
 #include "records/GroupPicker.h"
@@ -57,7 +57,7 @@ struct DetailFixture : test::ShellFixture {
     {
         navigator = std::make_unique<Navigator>();
         navigator->setRoot(new QWidget);
-        auto* page = new PracticeDetail(*model, *player, practice);
+        auto* page = new PracticeDetail(*model, *player, *theme, practice);
         navigator->push(page);
         navigator->resize(900, 1300);
         navigator->show();
@@ -105,7 +105,7 @@ TEST_F(DetailFixture, StartOpensThePlayerSheetWhichKeepBrowsingClosesWhileThePra
     waitUntilIdle();
     ASSERT_TRUE(page->playerShown());
     EXPECT_TRUE(page->startButton()->isEnabled());
-    SheetHost* sheet = SheetHost::of(*model, page);
+    SheetHost* sheet = SheetHost::of(*theme, page);
     ASSERT_TRUE(sheet->isPresented());
     EXPECT_EQ(sheet->cancelButton()->accessibleName(), QStringLiteral("Keep browsing"));
 
@@ -319,14 +319,14 @@ TEST_F(DetailFixture, LeavingThePageWhileThePhotoDownloadWaitsIsSilentAndSafe)
 
 TEST_F(DetailFixture, ScreenshotsOfADetailPageInTwoThemes)
 {
-    for (const QString& theme : {QStringLiteral("Dusk"), QStringLiteral("Ivory")}) {
-        setTheme(theme);
+    for (const QString& name : {QStringLiteral("Dusk"), QStringLiteral("Ivory")}) {
+        setTheme(name);
         PracticeDetail* page = open(practice(QStringLiteral("humming-pause")));
-        DesignTheme::bindWindow(*model, navigator.get());
+        theme->styleWindow(navigator.get());
         page->evidenceTile()->click();
         navigator->resize(900, 1800);
         settle(50);
-        const QString path = screenshot(*navigator, QStringLiteral("detail-") + theme.toLower());
+        const QString path = screenshot(*navigator, QStringLiteral("detail-") + name.toLower());
         EXPECT_FALSE(QImage(path).isNull());
     }
 }

@@ -62,7 +62,7 @@ struct RootFixture : ShellFixture {
 
     RootView& show()
     {
-        root = std::make_unique<RootView>(*model, *player);
+        root = std::make_unique<RootView>(*model, *player, *theme);
         root->resize(1000, 700);
         root->show();
         settle();
@@ -382,7 +382,7 @@ TEST_F(RootFixture, MiniPlayerFollowsTheSession)
 
     mini->openButton()->click();
     ASSERT_TRUE(root->isPlayerShown());
-    SheetHost* sheet = SheetHost::of(*model, root.get());
+    SheetHost* sheet = SheetHost::of(*theme, root.get());
     EXPECT_EQ(sheet->cancelButton()->accessibleName(), QStringLiteral("Keep browsing"));
     auto* screen = qobject_cast<PlayerSheet*>(sheet->content());
     ASSERT_NE(screen, nullptr);

@@ -13,7 +13,6 @@
 #include "design/CardPhoto.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
-#include "design/DesignTheme.h"
 #include "design/EmptyState.h"
 #include "design/Eyebrow.h"
 #include "design/FlowLayout.h"
@@ -29,6 +28,7 @@
 #include "design/SectionTitle.h"
 #include "design/ShrinkLabel.h"
 #include "design/Spinner.h"
+#include "design/Theme.h"
 #include "design/ThemeApplier.h"
 #include "design/TileFace.h"
 #include "design/WeatherPicker.h"
@@ -144,19 +144,22 @@ int main(int argc, char** argv)
         model.attempt([&] { model.save(RecordKind::completion, payload, AppModel::newID()); });
     }
     model.updatePreferences([](Preferences& p) { p.language = QStringLiteral("hi"); });
+    // The shared views see only the theme, set here as the application's follows the preferences.
+    Theme theme;
+    theme.setLanguage(model.preferences().language);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Orlenby"));
     auto* windowLayout = new QVBoxLayout(&window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    DesignTheme::bindWindow(model, &window);
+    theme.styleWindow(&window);
 
-    auto* page = new CanvasPage(model, QStringLiteral("Shared views"), QStringLiteral("Design gallery"));
+    auto* page = new CanvasPage(theme, QStringLiteral("Shared views"), QStringLiteral("Design gallery"));
     windowLayout->addWidget(page);
     std::vector<Section> sections;
     auto section = [&](const QString& name, const QString& title) {
-        page->addContent(new SectionTitle(model, title));
-        auto* card = new Card(model);
+        page->addContent(new SectionTitle(theme, title));
+        auto* card = new Card(theme);
         page->addContent(card);
         sections.push_back({name, card});
         return card;
@@ -164,7 +167,7 @@ int main(int argc, char** argv)
 
     // Chips and tiles.
     Card* chips = section(QStringLiteral("chips"), QStringLiteral("Chips and tiles"));
-    chips->addContent(new Eyebrow(model, QStringLiteral("For you now")));
+    chips->addContent(new Eyebrow(theme, QStringLiteral("For you now")));
     // Views given an explicit tint are re-tinted by their owner when the theme changes.
     auto* accentChip = new IconChip(QStringLiteral("heart"), QStringLiteral("Accent tint"));
     std::vector<IconBadge*> badges = {new IconBadge(QStringLiteral("breath"), 48),
@@ -181,39 +184,40 @@ int main(int argc, char** argv)
     auto* tileGrid = new QGridLayout(tiles);
     tileGrid->setContentsMargins(0, 0, 0, 0);
     tileGrid->setSpacing(10);
-    tileGrid->addWidget(TileFace::iconLabel(model, QStringLiteral("library"), QStringLiteral("Learn")), 0, 0,
+    tileGrid->addWidget(TileFace::iconLabel(theme, QStringLiteral("library"), QStringLiteral("Learn")), 0, 0,
                         Qt::AlignTop);
-    tileGrid->addWidget(new TileFace(model, QStringLiteral("moon"), QStringLiteral("Sleep"), true), 0, 1,
+    tileGrid->addWidget(new TileFace(theme, QStringLiteral("moon"), QStringLiteral("Sleep"), true), 0, 1,
                         Qt::AlignTop);
-    tileGrid->addWidget(new IconTile(model, QStringLiteral("routine"), QStringLiteral("Routines"), false,
+    tileGrid->addWidget(new IconTile(theme, QStringLiteral("routine"), QStringLiteral("Routines"), false,
                                      QStringLiteral("3 saved")),
                         0, 2, Qt::AlignTop);
     tileGrid->addWidget(
-        new IconTile(model, QStringLiteral("head"), QStringLiteral("A rather long tile label"), true), 0, 3,
+        new IconTile(theme, QStringLiteral("head"), QStringLiteral("A rather long tile label"), true), 0, 3,
         Qt::AlignTop);
     for (int c = 0; c < 4; ++c) {
         tileGrid->setColumnStretch(c, 1);
     }
     chips->addContent(tiles);
     auto* strip = new ChipStrip;
-    strip->addChip(new ChipToggle(model, QStringLiteral("leaf"), QStringLiteral("All"), true));
+    strip->addChip(new ChipToggle(theme, QStringLiteral("leaf"), QStringLiteral("All"), true));
     for (const char* method : {"Breath", "Body", "Sound", "Imagery", "Quiet", "Learn", "Reflect", "Ground"}) {
-        strip->addChip(new ChipToggle(model, QStringLiteral("clock"), QString::fromUtf8(method), false));
+        strip->addChip(new ChipToggle(theme, QStringLiteral("clock"), QString::fromUtf8(method), false));
     }
     chips->addContent(strip);
     chips->addContent(
-        new EmptyState(model, QStringLiteral("journal"),
+        new EmptyState(theme, QStringLiteral("journal"),
                        QStringLiteral("Nothing here yet. Entries you write appear in this list.")));
 
     // Indicators and media.
     Card* indicators = section(QStringLiteral("indicators"), QStringLiteral("Indicators and media"));
-    auto* dots = new WeekDots(model);
+    auto* dots = new WeekDots(theme, model.clock());
+    dots->setRecords(model.records());
     dots->setTimeZone(zone);
     indicators->addContent(dots);
     auto* arts = new QWidget;
     auto* artFlow = new FlowLayout(150, 10, arts);
     for (const char* method : {"breathing", "body", "mindfulness", "learn", "sound", "unknown"}) {
-        artFlow->addWidget(new ArtView(model, QString::fromUtf8(method), 96));
+        artFlow->addWidget(new ArtView(theme, QString::fromUtf8(method), 96));
     }
     indicators->addContent(arts);
     auto* photoStack = new QWidget;
@@ -221,26 +225,28 @@ int main(int argc, char** argv)
     stackLayout->setContentsMargins(0, 0, 0, 0);
     Practice withImage = practice(QStringLiteral("imagery"), 300, QString(), {});
     withImage.imageAsset = QStringLiteral("0123456789abcdef0123456789abcdef");
-    stackLayout->addWidget(new ArtView(model, withImage.method), 0, 0);
-    stackLayout->addWidget(new CardPhoto(model, withImage), 0, 0);
+    stackLayout->addWidget(new ArtView(theme, withImage.method), 0, 0);
+    stackLayout->addWidget(
+        new CardPhoto([&model](QString asset) { return model.fetchMedia(std::move(asset)); }, withImage), 0,
+        0);
     indicators->addContent(photoStack);
     auto* hear = new QWidget;
     auto* hearRow = new QHBoxLayout(hear);
     hearRow->setContentsMargins(0, 0, 0, 0);
     hearRow->setSpacing(10);
-    hearRow->addWidget(new HearTile(model, QStringLiteral("headphones"), QStringLiteral("Recording"), true,
+    hearRow->addWidget(new HearTile(theme, QStringLiteral("headphones"), QStringLiteral("Recording"), true,
                                     QStringLiteral("Recording: included")));
-    hearRow->addWidget(new HearTile(model, QStringLiteral("waves"), QStringLiteral("Sound"), false,
+    hearRow->addWidget(new HearTile(theme, QStringLiteral("waves"), QStringLiteral("Sound"), false,
                                     QStringLiteral("Sound: not included")));
-    hearRow->addWidget(new HearTile(model, QStringLiteral("volume"), QStringLiteral("Voice"), true,
+    hearRow->addWidget(new HearTile(theme, QStringLiteral("volume"), QStringLiteral("Voice"), true,
                                     QStringLiteral("Voice: included")));
     indicators->addContent(hear);
-    indicators->addContent(row({new Meter(model, 0), new Meter(model, 7), new Meter(model, 10)}, 18));
+    indicators->addContent(row({new Meter(theme, 0), new Meter(theme, 7), new Meter(theme, 10)}, 18));
     indicators->addContent(
-        row({new RoundIcon(model, QStringLiteral("play"), QStringLiteral("Resume"), 44, true),
-             new RoundIcon(model, QStringLiteral("pause"), QStringLiteral("Pause")),
-             new RoundIcon(model, QStringLiteral("repeat"), QStringLiteral("Again")), new BrandTitle(model),
-             new BrandTitle(model, 19), new Spinner(18)},
+        row({new RoundIcon(theme, QStringLiteral("play"), QStringLiteral("Resume"), 44, true),
+             new RoundIcon(theme, QStringLiteral("pause"), QStringLiteral("Pause")),
+             new RoundIcon(theme, QStringLiteral("repeat"), QStringLiteral("Again")), new BrandTitle(theme),
+             new BrandTitle(theme, 19), new Spinner(18)},
             14));
     auto* shrink = new ShrinkLabel(QStringLiteral("A label that shrinks before it is cut short"),
                                    TextStyle::Subheadline, 0.8);
@@ -255,15 +261,15 @@ int main(int argc, char** argv)
     std::vector<BoxBreathView*> boxViews;
     for (auto [index, progress] :
          std::vector<std::pair<int, double>>{{0, 0.5}, {1, 0.5}, {2, 0.25}, {3, 0.9}}) {
-        auto* box = new BoxBreathView(index, progress, DesignTheme::palette(model).secondAccentColor);
+        auto* box = new BoxBreathView(index, progress, theme.palette().secondAccentColor);
         box->setFixedSize(140, 120);
         boxRow->addWidget(box);
         boxViews.push_back(box);
     }
     boxRow->addStretch(1);
     breath->addContent(boxes);
-    breath->addContent(new WeatherPicker(model, QStringLiteral("How do you feel now?"), 5));
-    breath->addContent(new WeatherPicker(model, QString(), -1));
+    breath->addContent(new WeatherPicker(theme, QStringLiteral("How do you feel now?"), 5));
+    breath->addContent(new WeatherPicker(theme, QString(), -1));
 
     Card* pictures = section(QStringLiteral("pictures"), QStringLiteral("Pictures"));
     pictures->addContent(row({new PictureView(QStringLiteral("BrandMark"), QSize(128, 128)),
@@ -273,9 +279,10 @@ int main(int argc, char** argv)
 
     // One tree for every theme: the theme changes on the live widgets, as it does in the application.
     int failures = 0;
-    for (const QString& theme : themes) {
-        model.updatePreferences([&](Preferences& p) { p.theme = theme; });
-        const Palette palette = DesignTheme::palette(model);
+    for (const QString& name : themes) {
+        model.updatePreferences([&](Preferences& p) { p.theme = name; });
+        theme.setName(name);
+        const Palette palette = theme.palette();
         for (BoxBreathView* box : boxViews) {
             box->setColor(palette.secondAccentColor);
         }
@@ -289,7 +296,7 @@ int main(int argc, char** argv)
         const int full = page->widget()->sizeHint().height();
         window.resize(1100, full);
         QApplication::processEvents();
-        QString slug = theme.toLower();
+        QString slug = name.toLower();
         slug.replace(QLatin1Char(' '), QLatin1Char('-'));
         if (!window.grab().save(QDir(out).filePath(QStringLiteral("gallery-%1.png").arg(slug)))) {
             ++failures;
