@@ -362,8 +362,9 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
     case Navigation::PageKind::Routines:
         return GroupPages::groupsView(model, player, theme, RecordKind::routine);
     case Navigation::PageKind::Journal: {
-        auto* journal = new JournalView(model, theme, fileSaver().get(),
-                                        [&model, &player, &theme] { return settingsPage(model, player, theme); });
+        auto* journal = new JournalView(model, theme, fileSaver().get(), [&model, &player, &theme] {
+            return settingsPage(model, player, theme);
+        });
         auto* card = new BodyMapCard(model, theme);
         QObject::connect(card, &BodyMapCard::practiceRequested, card,
                          [card, &model, &player, &theme](const Practice& p) {

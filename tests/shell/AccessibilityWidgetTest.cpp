@@ -283,7 +283,7 @@ TEST_F(KeyboardFixture, BuildingAPageOpensNoWindowOfItsOwn)
 
 TEST_F(KeyboardFixture, TheSidebarKeepsOneRowAndThePageFollowsItHoweverItChanges)
 {
-    RootView root(*model, *player);
+    RootView root(*model, *player, *theme);
     root.resize(1000, 700);
     root.show();
     settle();
@@ -324,7 +324,7 @@ TEST_F(KeyboardFixture, TheSidebarKeepsOneRowAndThePageFollowsItHoweverItChanges
 
 TEST_F(KeyboardFixture, TheSearchBoxShowsWhenItHasTheFocus)
 {
-    ExploreView& explore = show(new ExploreView(*model, *player));
+    ExploreView& explore = show(new ExploreView(*model, *player, *theme));
     QWidget* box = explore.searchField()->parentWidget();
     explore.goalTiles().front()->setFocus(Qt::TabFocusReason);
     settle();
