@@ -1,6 +1,5 @@
 #include "player/AudioNotice.h"
 
-#include "core/AppModel.h"
 #include "design/IconBadge.h"
 #include "design/IconTile.h"
 #include "design/Icons.h"
@@ -16,7 +15,7 @@
 
 namespace veska {
 
-AudioNotice::AudioNotice(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+AudioNotice::AudioNotice(PlayerModel& player, Theme& theme, QWidget* parent)
     : QDialog(parent), m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("audioNotice"));
@@ -49,13 +48,13 @@ AudioNotice::AudioNotice(AppModel& model, PlayerModel& player, Theme& theme, QWi
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     m_voice =
-        new IconTile(model, QStringLiteral("volume"), QStringLiteral("Voice"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("volume"), QStringLiteral("Voice"), false, std::nullopt, this);
     m_voice->setObjectName(QStringLiteral("noticeVoiceTile"));
     m_sound =
-        new IconTile(model, QStringLiteral("waves"), QStringLiteral("Sound"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("waves"), QStringLiteral("Sound"), false, std::nullopt, this);
     m_sound->setObjectName(QStringLiteral("noticeSoundTile"));
     m_silence =
-        new IconTile(model, QStringLiteral("quiet"), QStringLiteral("Silence"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("quiet"), QStringLiteral("Silence"), false, std::nullopt, this);
     m_silence->setObjectName(QStringLiteral("noticeSilenceTile"));
     for (IconTile* tile : {m_voice, m_sound, m_silence}) {
         tile->setSizePolicy(QSizePolicy::Expanding, tile->sizePolicy().verticalPolicy());

@@ -7,7 +7,6 @@ class QLabel;
 
 namespace veska {
 
-class AppModel;
 class IconTile;
 class PlayerModel;
 class Theme;
@@ -20,7 +19,7 @@ class AudioNotice : public QDialog {
     Q_OBJECT
 
 public:
-    AudioNotice(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
+    AudioNotice(PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     IconTile* voiceTile() const { return m_voice; }
     IconTile* soundTile() const { return m_sound; }

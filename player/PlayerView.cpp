@@ -200,10 +200,10 @@ QWidget* PlayerView::sessionEndedContent(const std::function<void()>& action, QW
 }
 
 PlayerView::PlayerView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
-    : CanvasPage(model, QString(), QString(), parent), m_model(model), m_player(player), m_theme(theme)
+    : CanvasPage(theme, QString(), QString(), parent), m_model(model), m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("playerView"));
-    m_notePage = [this]() -> QWidget* { return new EntryView(m_model, std::nullopt); };
+    m_notePage = [this]() -> QWidget* { return new EntryView(m_model, m_theme, std::nullopt); };
 
     // The page's own heading: the title and subtitle follow the loaded practice, in place.
     m_heading = new QWidget(this);
@@ -211,7 +211,7 @@ PlayerView::PlayerView(AppModel& model, PlayerModel& player, Theme& theme, QWidg
     auto* heading = new QVBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(8);
-    m_subtitle = new Eyebrow(model, QString(), m_heading);
+    m_subtitle = new Eyebrow(theme, QString(), m_heading);
     m_subtitle->setObjectName(QStringLiteral("playerSubtitle"));
     heading->addWidget(m_subtitle);
     m_titleLabel = plainLabel(QStringLiteral("playerTitleLabel"), m_heading);
@@ -333,7 +333,7 @@ QWidget* PlayerView::buildLive()
     timerColumn->addLayout(endRow);
     column->addWidget(m_timerBlock);
 
-    m_stepCard = new Card(m_model, live);
+    m_stepCard = new Card(m_theme, live);
     m_stepCard->setObjectName(QStringLiteral("stepCard"));
     m_stepCard->setMaximumWidth(640);
     m_stepCard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -377,7 +377,7 @@ QWidget* PlayerView::buildLive()
     m_finish = new QPushButton(QStringLiteral("Finish"), controls);
     m_finish->setObjectName(QStringLiteral("finishButton"));
     m_playPause =
-        new RoundIcon(m_model, QStringLiteral("pause"), QStringLiteral("Pause"), 76, true, controls);
+        new RoundIcon(m_theme, QStringLiteral("pause"), QStringLiteral("Pause"), 76, true, controls);
     m_playPause->setObjectName(QStringLiteral("playPauseButton"));
     m_voice = new QPushButton(QStringLiteral("Voice"), controls);
     m_voice->setObjectName(QStringLiteral("voiceButton"));
@@ -410,11 +410,11 @@ QWidget* PlayerView::buildLive()
 
     auto* chips = new ChipStrip(live);
     chips->setObjectName(QStringLiteral("modeChips"));
-    m_quietChip = new ChipToggle(m_model, QStringLiteral("quiet"), QStringLiteral("Quiet view"));
+    m_quietChip = new ChipToggle(m_theme, QStringLiteral("quiet"), QStringLiteral("Quiet view"));
     m_quietChip->setObjectName(QStringLiteral("quietViewChip"));
-    m_imageryChip = new ChipToggle(m_model, QStringLiteral("image"), QStringLiteral("Imagery"));
+    m_imageryChip = new ChipToggle(m_theme, QStringLiteral("image"), QStringLiteral("Imagery"));
     m_imageryChip->setObjectName(QStringLiteral("imageryChip"));
-    m_mixerChip = new ChipToggle(m_model, QStringLiteral("volume"), QStringLiteral("Sound mixer"));
+    m_mixerChip = new ChipToggle(m_theme, QStringLiteral("volume"), QStringLiteral("Sound mixer"));
     m_mixerChip->setObjectName(QStringLiteral("soundMixerChip"));
     for (ChipToggle* chip : {m_quietChip, m_imageryChip, m_mixerChip}) {
         chips->addChip(chip);
@@ -425,7 +425,7 @@ QWidget* PlayerView::buildLive()
     connect(m_mixerChip, &ChipToggle::clicked, this, [this] { setMixer(!m_mixer); });
 
     // The sound and display panel's host; its controls come with the panel itself.
-    m_panel = new Card(m_model, live);
+    m_panel = new Card(m_theme, live);
     m_panel->setObjectName(QStringLiteral("soundPanelCard"));
     m_panel->setAccessibleName(QStringLiteral("Sound and display"));
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -451,11 +451,11 @@ QWidget* PlayerView::buildEnd()
     top->addWidget(m_feedbackChip, 0, Qt::AlignHCenter);
     column->addLayout(top);
 
-    m_checkIn = new Card(m_model, end);
+    m_checkIn = new Card(m_theme, end);
     m_checkIn->setObjectName(QStringLiteral("checkInCard"));
     m_checkIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_picker =
-        new WeatherPicker(m_model, QStringLiteral("How do you feel now?"), m_player.afterRating(), m_checkIn);
+        new WeatherPicker(m_theme, QStringLiteral("How do you feel now?"), m_player.afterRating(), m_checkIn);
     m_picker->setObjectName(QStringLiteral("checkInPicker"));
     m_picker->setSizePolicy(QSizePolicy::Expanding, m_picker->sizePolicy().verticalPolicy());
     m_checkIn->addContent(m_picker);
@@ -465,10 +465,10 @@ QWidget* PlayerView::buildEnd()
     auto* links = new QHBoxLayout;
     links->setSpacing(10);
     m_noteTile =
-        new IconTile(m_model, QStringLiteral("note"), QStringLiteral("Note"), false, std::nullopt, end);
+        new IconTile(m_theme, QStringLiteral("note"), QStringLiteral("Note"), false, std::nullopt, end);
     m_noteTile->setObjectName(QStringLiteral("noteTile"));
     m_homeTile =
-        new IconTile(m_model, QStringLiteral("home"), QStringLiteral("Home"), false, std::nullopt, end);
+        new IconTile(m_theme, QStringLiteral("home"), QStringLiteral("Home"), false, std::nullopt, end);
     m_homeTile->setObjectName(QStringLiteral("homeTile"));
     for (IconTile* tile : {m_noteTile, m_homeTile}) {
         tile->setSizePolicy(QSizePolicy::Expanding, tile->sizePolicy().verticalPolicy());
@@ -721,7 +721,7 @@ void PlayerView::present()
 
     if (m_player.mediaNotice() && !covered) {
         if (!m_notice) {
-            m_notice = new AudioNotice(m_model, m_player, m_theme, this);
+            m_notice = new AudioNotice(m_player, m_theme, this);
             connect(m_notice, &QDialog::finished, this, [this] {
                 if (m_notice) {
                     m_notice->deleteLater();

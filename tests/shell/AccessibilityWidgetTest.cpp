@@ -339,7 +339,7 @@ TEST_F(KeyboardFixture, TheSearchBoxShowsWhenItHasTheFocus)
 
 TEST_F(KeyboardFixture, EveryPageTabsInReadingOrderThroughNamedControls)
 {
-    RootView root(*model, *player);
+    RootView root(*model, *player, *theme);
     root.resize(1000, 800);
     root.show();
     root.activateWindow();
