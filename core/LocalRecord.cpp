@@ -4,24 +4,53 @@
 
 namespace veska {
 
-void LocalRecord::sortNewestFirst(std::vector<LocalRecord>& records)
+namespace {
+
+// The order of `count` records given by `at`: greater date text first, ties in their given order. Each
+// key is read once, not twice per comparison: with ten thousand entries that is most of the cost.
+template <class At> std::vector<std::size_t> newestFirstOrder(std::size_t count, At at)
 {
-    // Each key is read once, not twice per comparison: with ten thousand entries that is most of the cost.
     struct Keyed {
         QString key;
         std::size_t index;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        keyed.push_back({JSONValue::payloadText(QStringLiteral("date"), QString(), records[i].payload), i});
+    keyed.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keyed.push_back({JSONValue::payloadText(QStringLiteral("date"), QString(), at(i).payload), i});
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (const Keyed& k : keyed) {
+        order.push_back(k.index);
+    }
+    return order;
+}
+
+} // namespace
+
+void LocalRecord::sortNewestFirst(std::vector<LocalRecord>& records)
+{
+    const std::vector<std::size_t> order =
+        newestFirstOrder(records.size(), [&](std::size_t i) -> const LocalRecord& { return records[i]; });
     std::vector<LocalRecord> sorted;
     sorted.reserve(records.size());
-    for (const Keyed& k : keyed) {
-        sorted.push_back(std::move(records[k.index]));
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(records[i]));
+    }
+    records = std::move(sorted);
+}
+
+void LocalRecord::sortNewestFirst(std::vector<const LocalRecord*>& records)
+{
+    const std::vector<std::size_t> order =
+        newestFirstOrder(records.size(), [&](std::size_t i) -> const LocalRecord& { return *records[i]; });
+    std::vector<const LocalRecord*> sorted;
+    sorted.reserve(records.size());
+    for (std::size_t i : order) {
+        sorted.push_back(records[i]);
     }
     records = std::move(sorted);
 }

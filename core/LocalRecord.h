@@ -24,6 +24,9 @@ struct LocalRecord {
 
     /// Newest first by the payload's "date" text; records with equal dates keep their stored order.
     static void sortNewestFirst(std::vector<LocalRecord>& records);
+    /// The same order for a list of records held elsewhere (a page that lists ten thousand records
+    /// without copying them).
+    static void sortNewestFirst(std::vector<const LocalRecord*>& records);
 };
 
 /// One record as sent to the server in an upload.

@@ -132,10 +132,10 @@ void JournalView::setFilter(const QString& type)
 
 void JournalView::refresh()
 {
-    const std::vector<LocalRecord> journal = m_model.recordsOfKind(RecordKind::journal);
-    m_visible = JournalRules::visibleEntries(journal, m_filter);
-    m_empty->setLine(journal.empty() ? QStringLiteral("No entries yet")
-                                     : QStringLiteral("Nothing in this view"));
+    // Points into the model's records, which stay as they are until the next change calls this again.
+    m_visible = JournalRules::visibleEntries(m_model.records(), m_filter);
+    const bool any = !m_visible.empty() || JournalRules::hasEntries(m_model.records());
+    m_empty->setLine(any ? QStringLiteral("Nothing in this view") : QStringLiteral("No entries yet"));
     m_empty->setVisible(m_visible.empty());
     m_list->setRows(m_visible.size(),
                     [this](std::size_t index, QWidget* parent) { return entryCard(index, parent); });
@@ -144,7 +144,7 @@ void JournalView::refresh()
 
 QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
 {
-    const LocalRecord record = m_visible[index];
+    const LocalRecord record = *m_visible[index];
     const Payload& payload = record.payload;
     const QString type = JSONValue::payloadText(PayloadKey::type, {}, payload);
     const QString note = JSONValue::payloadText(PayloadKey::note, {}, payload);

@@ -61,8 +61,8 @@ public:
     const std::vector<ChipToggle*>& filterChips() const { return m_chips; }
     EmptyState* emptyState() const { return m_empty; }
     LazyColumn* entryList() const { return m_list; }
-    /// The entries listed, in order.
-    const std::vector<LocalRecord>& visibleEntries() const { return m_visible; }
+    /// The entries listed, in order (they point into the model's records).
+    const std::vector<const LocalRecord*>& visibleEntries() const { return m_visible; }
 
 private:
     void refresh();
@@ -84,7 +84,7 @@ private:
     std::vector<ChipToggle*> m_chips;
     EmptyState* m_empty = nullptr;
     LazyColumn* m_list = nullptr;
-    std::vector<LocalRecord> m_visible;
+    std::vector<const LocalRecord*> m_visible;
 };
 
 } // namespace veska

@@ -74,15 +74,15 @@ QString capitalised(const QString& text)
     return out;
 }
 
-std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& records, const QString& filter)
+std::vector<const LocalRecord*> visibleEntries(const std::vector<LocalRecord>& records, const QString& filter)
 {
-    std::vector<LocalRecord> kept;
+    std::vector<const LocalRecord*> kept;
     for (const LocalRecord& record : records) {
         if (record.deleted || record.kind != RecordKind::journal) {
             continue;
         }
         if (filter == allTypes || JSONValue::payloadText(PayloadKey::type, {}, record.payload) == filter) {
-            kept.push_back(record);
+            kept.push_back(&record);
         }
     }
     LocalRecord::sortNewestFirst(kept);

@@ -41,8 +41,9 @@ QString capitalised(const QString& text);
 
 /// The live journal entries of `records` that the page lists under `filter`: every one under "All",
 /// otherwise those whose payload type is exactly `filter`; newest first by their date text, ties in
-/// stored order. Records of other kinds and tombstones are left out.
-std::vector<LocalRecord> visibleEntries(const std::vector<LocalRecord>& records, const QString& filter);
+/// stored order. Records of other kinds and tombstones are left out. The result points into `records`.
+std::vector<const LocalRecord*> visibleEntries(const std::vector<LocalRecord>& records,
+                                               const QString& filter);
 
 /// Whether `records` hold at least one live journal entry.
 bool hasEntries(const std::vector<LocalRecord>& records);

@@ -33,11 +33,11 @@ QString thrownSentence(const std::function<void()>& work)
     return {};
 }
 
-QStringList ids(const std::vector<LocalRecord>& records)
+QStringList ids(const std::vector<const LocalRecord*>& records)
 {
     QStringList out;
-    for (const LocalRecord& r : records) {
-        out << r.id;
+    for (const LocalRecord* r : records) {
+        out << r->id;
     }
     return out;
 }
