@@ -8,6 +8,7 @@
 #include "core/TextRules.h"
 #include "core/VeskaError.h"
 #include "session/RecordingPlayer.h"
+#include "session/SessionPlan.h"
 #include "session/SpeechSynthesiser.h"
 #include "session/StepChime.h"
 
@@ -29,9 +30,7 @@ const char* const recordingUnplayable =
     "The guided recording set in Orlenby Admin for this practice couldn't be played. The file may be "
     "missing on the server, or you may be offline.";
 
-constexpr double defaultLevel = 0.35;
 constexpr double defaultMaster = 0.6;
-constexpr double defaultCycle = 10.0;
 constexpr double fallbackLevel = 0.3;
 constexpr double minimumRecorded = 5.0;
 constexpr double checkpointInterval = 2.0;
@@ -39,21 +38,6 @@ constexpr float speechRate = 0.43f;
 // Beyond this many seconds the remaining time is no longer shown exactly; it keeps the integer
 // conversion defined for any duration a practice can hold.
 constexpr double longestShown = 1e15;
-
-// A level or volume from outside (a mix, a checkpoint): not finite gives 0, the rest is held within 0...1.
-double unitValue(double value)
-{
-    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-}
-
-LevelList sixLevels(const std::vector<double>& levels)
-{
-    LevelList out(6, 0.0);
-    for (std::size_t i = 0; i < out.size() && i < levels.size(); ++i) {
-        out[i] = unitValue(levels[i]);
-    }
-    return out;
-}
 
 double steadySeconds()
 {
@@ -306,116 +290,79 @@ QCoro::Task<void> PlayerModel::start(Practice practice, std::optional<Payload> m
     if (m_practice) {
         throw VeskaError(activePractice);
     }
-    const Preferences& preferences = m_model.preferences();
-    Practice copy = std::move(practice);
-    if (mix && !mix->empty()) {
-        const auto name = mix->find(PayloadKey::name);
-        if (name != mix->end() && !name->second.text().isEmpty()) {
-            copy.title = name->second.text();
-        }
+    const bool fresh = !checkpoint && !mix;
+    SessionRequest request;
+    request.practice = std::move(practice);
+    request.mix = std::move(mix);
+    request.checkpoint = std::move(checkpoint);
+    request.queue = std::move(queue);
+    request.startPaused = startPaused;
+    request.preferences = m_model.preferences();
+    request.storedPattern = m_env.defaults->string(breathPatternKey);
+    request.pattern = m_pattern;
+
+    const std::uint64_t serial = applyPlan(planSession(request));
+    if (!co_await loadRecording(serial)) {
+        co_return; // finished (or replaced) while the recording was loading
     }
+    if (!startLoaded(serial)) {
+        co_return; // the first tick already ended a practice without length
+    }
+    if (fresh) {
+        offerMediaNotice();
+    }
+}
+
+std::uint64_t PlayerModel::applyPlan(const SessionPlan& plan)
+{
     setQuietComplete(false);
-    setQueue(checkpoint && checkpoint->queue ? checkpoint->queue : std::move(queue));
-
-    const RoutineStep* entry = nullptr;
-    if (m_queue && m_queue->index >= 0 && m_queue->index < qint64(m_queue->entries.size())) {
-        entry = &m_queue->entries[std::size_t(m_queue->index)];
-    }
-    if (checkpoint && checkpoint->voice) {
-        setSessionVoice(*checkpoint->voice);
-    } else if (entry && entry->voice) {
-        setSessionVoice(*entry->voice);
-    } else {
-        setSessionVoice(preferences.voice);
-    }
-    if (checkpoint && checkpoint->sleep) {
-        setSleepMode(*checkpoint->sleep);
-    } else {
-        setSleepMode((m_queue && m_queue->sleep) || comfortFlag(ComfortKey::sleepMode));
-    }
-    if (comfortFlag(ComfortKey::startSilent)) {
-        copy.audioAsset.reset();
-    }
-
-    setPractice(copy);
+    setQueue(plan.queue);
+    setSessionVoice(plan.voice);
+    setSleepMode(plan.sleep);
+    setPractice(plan.practice);
     m_loading = true;
     const std::uint64_t serial = ++m_serial;
     m_target = m_model.scope();
-    m_recordID = AppModel::newID();
+    m_recordID = plan.recordId ? *plan.recordId : AppModel::newID();
 
-    setBeforeRating(checkpoint && checkpoint->before ? int(*checkpoint->before) : -1);
-    setElapsed(0);
-    m_accumulated = 0;
+    setBeforeRating(plan.beforeRating);
+    setElapsed(plan.elapsed);
+    m_accumulated = plan.elapsed;
     m_lastStep = -1;
-    setPaused(startPaused);
-
-    LevelList levels(6, 0.0);
-    for (int i = 0; i < 6; ++i) {
-        if (layerKeys()[i] == copy.sound) {
-            levels[std::size_t(i)] = defaultLevel;
-        }
+    setPaused(plan.paused);
+    setMaster(plan.master);
+    if (plan.pattern) {
+        setPattern(*plan.pattern);
     }
-    setMaster(entry ? unitValue(entry->master) : defaultMaster);
-
-    double pace = defaultCycle;
-    if (preferences.comfort && preferences.comfort->count(ComfortKey::pace)) {
-        pace = preferences.pace();
-        if (!std::isfinite(pace)) {
-            pace = defaultCycle;
-        }
-    }
-    // The comfortable pace picks the pattern only until one has been stored; from then on the stored
-    // pattern sets the cycle.
-    if (m_env.defaults->string(breathPatternKey)) {
-        setCycle(Breathing::cycleLength(m_pattern));
-    } else {
-        setCycle(pace);
-        setPattern(Breathing::patternForCycle(pace));
-    }
+    setCycle(plan.cycle);
     setLastCompletion(std::nullopt);
     setAfterRating(-1);
-
-    if (comfortFlag(ComfortKey::startSilent)) {
-        std::fill(levels.begin(), levels.end(), 0.0);
-    } else if (comfortFlag(ComfortKey::noTones)) {
-        std::fill(levels.begin() + 2, levels.end(), 0.0);
+    setLevels(plan.levels);
+    setQuiet(plan.quiet);
+    if (plan.voiceVolume) {
+        setVoiceVolume(*plan.voiceVolume);
     }
-    if (mix) {
-        // A mix may come from another device through sync: what is not a number in range is held.
-        setMaster(unitValue(JSONValue::payloadNumber(PayloadKey::master, *mix) / 100.0));
-        const auto found = mix->find(PayloadKey::levels);
-        const Payload mixLevels = found == mix->end() ? Payload{} : found->second.objectValue();
-        for (int i = 0; i < 6; ++i) {
-            levels[std::size_t(i)] = unitValue(JSONValue::payloadNumber(layerKeys()[i], mixLevels) / 100.0);
-        }
+    if (plan.fadeSeconds) {
+        setFadeSeconds(*plan.fadeSeconds);
     }
-    setLevels(levels);
-    setQuiet(copy.mode == QStringLiteral("quiet") || m_sleepMode);
-
-    if (checkpoint) {
-        m_recordID = checkpoint->recordId;
-        const double restored = std::isfinite(checkpoint->elapsed) ? std::max(checkpoint->elapsed, 0.0) : 0.0;
-        setElapsed(restored);
-        m_accumulated = restored;
-        setLevels(sixLevels(checkpoint->levels));
-        setMaster(unitValue(checkpoint->master));
-        setVoiceVolume(unitValue(checkpoint->voiceVolume));
-        setFadeSeconds(std::isfinite(checkpoint->fade) ? std::clamp(checkpoint->fade, 0.0, 60.0) : 10.0);
-        setCycle(std::isfinite(checkpoint->cycle) ? checkpoint->cycle : defaultCycle);
-        setDisplay(checkpoint->display);
-        setQuiet(checkpoint->quiet);
-        setPaused(true);
+    if (plan.display) {
+        setDisplay(*plan.display);
     }
     m_chimedStep = -1;
     setMediaProblem(std::nullopt);
+    return serial;
+}
 
-    if (copy.audioAsset && !copy.audioAsset->isEmpty()) {
+QCoro::Task<bool> PlayerModel::loadRecording(std::uint64_t serial)
+{
+    const std::optional<QString> asset = m_practice ? m_practice->audioAsset : std::nullopt;
+    if (asset && !asset->isEmpty()) {
         std::unique_ptr<RecordingPlayer> player;
         std::optional<QString> problem;
         try {
-            const QString path = co_await m_env.fetchMedia(*copy.audioAsset);
+            const QString path = co_await m_env.fetchMedia(*asset);
             if (serial != m_serial) {
-                co_return; // finished (or replaced) while the recording was loading
+                co_return false;
             }
             player = m_env.recordings->openFile(path);
             player->setLooping(true);
@@ -424,7 +371,7 @@ QCoro::Task<void> PlayerModel::start(Practice practice, std::optional<Payload> m
             problem = AppModel::sentenceFor(error);
         }
         if (serial != m_serial) {
-            co_return;
+            co_return false;
         }
         if (problem) {
             setMediaProblem(QString::fromUtf8(recordingUnplayable) + QStringLiteral("\n\n") + *problem);
@@ -433,7 +380,11 @@ QCoro::Task<void> PlayerModel::start(Practice practice, std::optional<Payload> m
         }
     }
     m_loading = false;
+    co_return true;
+}
 
+bool PlayerModel::startLoaded(std::uint64_t serial)
+{
     try {
         startEngineIfNeeded();
     } catch (...) {
@@ -451,13 +402,14 @@ QCoro::Task<void> PlayerModel::start(Practice practice, std::optional<Payload> m
     m_started = uptime();
     startClock();
     tick();
-    if (serial != m_serial) {
-        co_return; // the first tick already ended a practice without length
-    }
+    return serial == m_serial;
+}
 
-    if (!checkpoint && !mix && !m_mediaProblem && hasNoAudio(*m_practice) &&
-        !comfortFlag(ComfortKey::startSilent) && !m_sessionVoice &&
-        m_model.preferences().comfortNotOff(ComfortKey::mediaNotice)) {
+void PlayerModel::offerMediaNotice()
+{
+    // A practice with nothing to hear, no voice and no mix of its own: say so once, paused.
+    if (!m_mediaProblem && hasNoAudio(*m_practice) && !comfortFlag(ComfortKey::startSilent) &&
+        !m_sessionVoice && m_model.preferences().comfortNotOff(ComfortKey::mediaNotice)) {
         m_noticePaused = !m_paused;
         if (!m_paused) {
             pause();

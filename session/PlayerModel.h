@@ -5,6 +5,7 @@
 #include "core/RoutineQueue.h"
 #include "core/SessionCheckpoint.h"
 #include "session/PlayerEnvironment.h"
+#include "session/SessionPlan.h"
 #include "session/SynthRenderer.h"
 
 #include <QCoro/QCoroTask>
@@ -241,6 +242,13 @@ private:
     void startEngineIfNeeded();
     void stop();
     void startClock();
+    // The steps of `start`: apply the plan (gives the session's serial), load the recording (false when
+    // the session was finished or replaced meanwhile), start sound and clock (false when the first tick
+    // already ended it), and the notice of a practice with nothing to hear.
+    std::uint64_t applyPlan(const SessionPlan& plan);
+    QCoro::Task<bool> loadRecording(std::uint64_t serial);
+    bool startLoaded(std::uint64_t serial);
+    void offerMediaNotice();
     void updateNowPlaying();
     void saveCompletion(const Practice& played);
     void continueRoutine(std::optional<RoutineQueue> queue, const QString& scope);
