@@ -11,6 +11,7 @@
 #include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
+#include "support/Failures.h"
 
 #include <QCoreApplication>
 #include <QSslCertificate>
@@ -27,15 +28,7 @@ namespace {
 constexpr int recordCount = 10000;
 const QString password = QStringLiteral("correct horse");
 
-QCoro::Task<std::optional<QString>> sentenceOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        co_return AppModel::sentenceFor(e);
-    }
-    co_return std::nullopt;
-}
+using test::sentenceOf;
 
 std::optional<QString> run(QCoro::Task<void> task)
 {

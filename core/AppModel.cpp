@@ -5,6 +5,7 @@
 #include "core/Codec.h"
 #include "core/FileWriter.h"
 #include "core/Keychain.h"
+#include "core/Logging.h"
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/Sha256.h"
@@ -59,6 +60,7 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     try {
         m_environment.defaultServer = Codec::normalisedServer(m_environment.defaultServer);
     } catch (const VeskaError&) {
+        qCWarning(lcApp) << "The default server handed in is not a usable address; none is used.";
         m_environment.defaultServer.clear();
     }
 

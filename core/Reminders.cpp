@@ -1,6 +1,7 @@
 #include "core/Reminders.h"
 
 #include "core/Codec.h"
+#include "core/Logging.h"
 #include "core/TextRules.h"
 
 #include <algorithm>
@@ -91,8 +92,9 @@ QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre)
     // Nothing of a half-made schedule stays: the requests this call added go too.
     try {
         centre.removePending(ids);
-    } catch (const VeskaError&) {
+    } catch (const VeskaError& e) {
         // The scheduled set is already empty; the first failure is the one to report.
+        qCWarning(lcReminders) << "The half-made schedule could not be taken back:" << e.message();
     }
     throw ReminderScheduleError(failure);
 }

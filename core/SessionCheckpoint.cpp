@@ -2,6 +2,7 @@
 
 #include "core/Codec.h"
 #include "core/FileWriter.h"
+#include "core/Logging.h"
 #include "core/VeskaError.h"
 
 #include <QDir>
@@ -158,12 +159,15 @@ std::optional<SessionCheckpoint> readCheckpoint(const QString& folder, const QSt
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcStore) << "The session checkpoint could not be read and is not offered:"
+                           << file.errorString();
         return std::nullopt;
     }
     try {
         return Codec::decode<SessionCheckpoint>(bytes);
     } catch (const std::exception&) {
         // A damaged file is treated as no checkpoint; it stays until the next session replaces it.
+        qCWarning(lcStore) << "The session checkpoint is damaged and is not offered; it stays as it is.";
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/Codec.h"
 #include "core/FileWriter.h"
+#include "core/Logging.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
 
@@ -12,12 +13,9 @@
 #include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcReminders, "orlenby.reminders")
 
 namespace veska {
 

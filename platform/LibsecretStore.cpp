@@ -1,5 +1,7 @@
 #include "platform/LibsecretStore.h"
 
+#include "core/Logging.h"
+
 #include <libsecret/secret.h>
 
 namespace veska {
@@ -37,8 +39,11 @@ struct ErrorHolder {
 int statusOf(const GError* error)
 {
     if (!error) {
+        qCWarning(lcKeyring) << "The Secret Service call failed without a reason.";
         return SecretStatus::failed;
     }
+    // The provider's own words (never an item's value) complete the status the person is shown.
+    qCWarning(lcKeyring) << "The Secret Service call failed:" << error->message;
     if (error->domain == SECRET_ERROR) {
         return error->code == SECRET_ERROR_IS_LOCKED ? SecretStatus::locked : SecretStatus::failed;
     }

@@ -7,6 +7,7 @@
 #include "core/RecordStore.h"
 #include "core/TextRules.h"
 #include "core/VeskaError.h"
+#include "session/Logging.h"
 #include "session/RecordingPlayer.h"
 #include "session/SessionPlan.h"
 #include "session/SpeechSynthesiser.h"
@@ -445,8 +446,9 @@ void PlayerModel::tick()
         m_env.speech->stopNow();
         try {
             m_env.speech->speak(steps[std::size_t(index)].text, speechRate, float(unitValue(m_voiceVolume)));
-        } catch (const VeskaError&) {
+        } catch (const VeskaError& error) {
             // No voice this step: the session goes on, the next step tries again.
+            qCWarning(lcAudio) << "A step was not spoken:" << error.message();
         }
     }
     updateNowPlaying();
@@ -795,8 +797,9 @@ void PlayerModel::answerMediaNotice(int choice, bool dontAskAgain)
         });
         try {
             m_model.savePreferences();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // Not asking again is a convenience; the answer itself still counts.
+            qCWarning(lcPlayer) << "Not asking again could not be stored:" << AppModel::sentenceFor(error);
         }
     }
     if (choice == 0) {

@@ -1,6 +1,7 @@
 #include "session/StepChime.h"
 
 #include "core/VeskaError.h"
+#include "session/Logging.h"
 #include "session/RecordingPlayer.h"
 
 #include <QtEndian>
@@ -94,8 +95,9 @@ void play(float volume)
         player->setVolume(std::min(volume, 1.0f));
         player->play();
         s.player = std::move(player);
-    } catch (const VeskaError&) {
+    } catch (const VeskaError& error) {
         // This chime is skipped; the next step tries again.
+        qCWarning(lcAudio) << "A step chime was skipped:" << error.message();
     }
 }
 

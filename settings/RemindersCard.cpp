@@ -1,6 +1,7 @@
 #include "settings/RemindersCard.h"
 
 #include "core/AppModel.h"
+#include "core/Logging.h"
 #include "core/NotificationCentre.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
@@ -13,12 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
-
-Q_LOGGING_CATEGORY(lcSettings, "orlenby.settings")
 
 namespace veska {
 

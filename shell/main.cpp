@@ -1,4 +1,5 @@
 #include "core/AppModel.h"
+#include "core/Logging.h"
 #include "design/AccessibleScrollArea.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
@@ -108,7 +109,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    instance.listen();
+    if (!instance.listen()) {
+        qCWarning(veska::lcApp)
+            << "Another instance holds the single-instance socket; later starts cannot hand "
+               "their links to this one.";
+    }
     QObject::connect(&instance, &veska::SingleInstance::linkReceived, veskaApp.get(),
                      [&veskaApp](const QString& received) { veskaApp->openLink(received); });
     veskaApp->showMainWindow();

@@ -5,6 +5,7 @@
 #include "core/SessionCheckpoint.h"
 #include "tests/support/MemorySecretStore.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTimer>
@@ -406,7 +407,9 @@ TEST_F(ModelFixture, DefaultServerIsNormalisedAndAnInvalidOneIsNeverStored)
         EXPECT_EQ(model.preferences().server, server);
     }
     QDir(root()).removeRecursively();
+    const test::LogCapture log;
     AppModel model(environment(QStringLiteral("http://calm.example.org")));
     EXPECT_FALSE(model.fatal());
     EXPECT_EQ(model.preferences().server, QString());
+    EXPECT_TRUE(log.warned(QStringLiteral("orlenby.app")));
 }

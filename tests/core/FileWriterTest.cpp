@@ -1,5 +1,6 @@
 #include "core/FileWriter.h"
 #include "core/VeskaError.h"
+#include "support/Failures.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -17,15 +18,7 @@ namespace {
 
 const QString failure = QStringLiteral("The test file could not be written.");
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VeskaError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 QFileDevice::Permissions ownerOnly()
 {

@@ -9,6 +9,7 @@
 #include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
+#include "support/Failures.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
@@ -34,15 +35,7 @@ const QString password = QStringLiteral("correct horse");
 const QString mediaId = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString newMediaId = QStringLiteral("fedcba9876543210fedcba9876543210");
 
-QCoro::Task<std::optional<QString>> sentenceOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        co_return AppModel::sentenceFor(e);
-    }
-    co_return std::nullopt;
-}
+using test::sentenceOf;
 
 QCoro::Task<std::optional<QString>> mediaFailure(QCoro::Task<QString> task)
 {
@@ -57,16 +50,6 @@ QCoro::Task<std::optional<QString>> mediaFailure(QCoro::Task<QString> task)
 std::optional<QString> run(QCoro::Task<void> task)
 {
     return QCoro::waitFor(sentenceOf(std::move(task)));
-}
-
-std::optional<QString> sentenceOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        return AppModel::sentenceFor(e);
-    }
-    return std::nullopt;
 }
 
 // Every file under `folder` (symbolic links not followed) with its bytes.

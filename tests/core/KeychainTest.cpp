@@ -1,5 +1,6 @@
 #include "core/Keychain.h"
 #include "core/VeskaError.h"
+#include "support/Failures.h"
 #include "tests/support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@ using Op = MemorySecretStore::Operation;
 
 namespace {
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VeskaError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/Keychain.h"
 #include "core/Sha256.h"
 #include "core/VeskaError.h"
+#include "support/Failures.h"
 #include "tests/support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@ namespace {
 const char* const invalidKey = "Invalid private record key; data is preserved.";
 const char* const keyUnavailable = "Private record key is unavailable; data is preserved.";
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VeskaError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 const QString scopeA = sha256Hex("https://a.example\nguest");
 const QString scopeB = sha256Hex("https://a.example\n42");

@@ -5,6 +5,7 @@
 #include "core/RecordKinds.h"
 #include "core/Sha256.h"
 #include "core/VeskaError.h"
+#include "support/Failures.h"
 #include "support/TestSupport.h"
 #include "tests/support/MemorySecretStore.h"
 
@@ -26,15 +27,7 @@ const char* const keyUnavailable = "Private record key is unavailable; data is p
 const QString scopeA = sha256Hex("https://a.example\nguest");
 const QString scopeB = sha256Hex("https://a.example\n42");
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VeskaError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 LocalRecord rec(const QString& id, const QString& kind = RecordKind::favorite, qint64 version = 0,
                 std::optional<bool> pending = std::nullopt, std::optional<QString> revision = std::nullopt)

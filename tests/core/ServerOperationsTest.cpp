@@ -9,6 +9,7 @@
 #include "tests/support/MemorySecretStore.h"
 
 #include "StandinServer.h"
+#include "support/Failures.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -38,15 +39,7 @@ const std::string email = "ada@example.org";
 const QString password = QStringLiteral("correct horse");
 
 // Runs a task to its end; the sentence it failed with, or nothing.
-QCoro::Task<std::optional<QString>> sentenceOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        co_return AppModel::sentenceFor(e);
-    }
-    co_return std::nullopt;
-}
+using test::sentenceOf;
 
 struct MediaOutcome {
     QString path;

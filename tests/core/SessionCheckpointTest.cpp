@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "core/VeskaError.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,7 @@ TEST(SessionCheckpoint, DamagedOrIncompleteFilesAreNotOffered)
     const QString path = dir.file(checkpointFileName(scope));
     const QByteArray good = test::readFile(path);
     ASSERT_TRUE(readResumableCheckpoint(dir.path(), scope, {}, clock.fn()).has_value());
+    const test::LogCapture log;
 
     struct Case {
         const char* name;
@@ -241,6 +243,10 @@ TEST(SessionCheckpoint, DamagedOrIncompleteFilesAreNotOffered)
     EXPECT_FALSE(readCheckpoint(dir.path(), otherScope).has_value()) << "no file";
     QFile::remove(path);
     EXPECT_FALSE(readCheckpoint(dir.path(), scope).has_value()) << "removed file";
+
+    // A damaged file leaves a warning, which names none of its content.
+    EXPECT_TRUE(log.warned(QStringLiteral("orlenby.store")));
+    EXPECT_FALSE(log.contains(recordId));
 }
 
 TEST(SessionCheckpoint, ForeignOrStaleCheckpointsReadButAreNotResumedAndStayOnDisk)

@@ -3,6 +3,7 @@
 #include "core/RecordCipher.h"
 #include "core/RecordStore.h"
 #include "core/VeskaError.h"
+#include "support/Failures.h"
 #include "support/TestSupport.h"
 
 #include <libsecret/secret.h>
@@ -20,15 +21,7 @@ namespace {
 // Never the application's service: these items live in a throw-away keyring and a name of their own.
 const QString testService = QStringLiteral("org.orlenby.test.keyring");
 
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VeskaError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 // How many items of the service carry `account`, locked ones included, asked of the service directly.
 int itemCount(const QString& service, const QString& account)
@@ -141,12 +134,8 @@ class LibsecretStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsSet("ORLENBY_KEYRING_UNAVAILABLE")) {
-            GTEST_SKIP() << "gnome-keyring cannot run here: "
-                         << qgetenv("ORLENBY_KEYRING_UNAVAILABLE").constData();
-        }
-        if (qgetenv("ORLENBY_KEYRING_STAGE") != "inside") {
-            GTEST_SKIP() << "runs only inside the private keyring session of tests/platform/with-keyring.sh "
+        if (qgetenv("ORLENBY_SESSION_STAGE") != "inside") {
+            GTEST_SKIP() << "runs only inside the private keyring session of tests/support/with-session.sh "
                             "(ctest -L keyring), never against the person's own keyring";
         }
     }

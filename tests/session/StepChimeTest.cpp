@@ -2,6 +2,7 @@
 #include "platform/EspeakSpeech.h"
 #include "platform/PortAudioOutput.h"
 #include "platform/SndfileRecordingPlayer.h"
+#include "support/LogCapture.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakeRecordingPlayer.h"
 
@@ -94,8 +95,10 @@ TEST(StepChime, PlaysAtItsVolumeRuleAndSkipsFailures)
         EXPECT_FALSE(factory->made.back()->looping);
     }
 
+    const test::LogCapture log;
     factory->failPlay = true;
     EXPECT_NO_THROW(StepChime::play(0.5f));
+    EXPECT_TRUE(log.warned(QStringLiteral("orlenby.audio")));
     factory->failPlay = false;
     factory->failOpen = QStringLiteral("The file is not a sound format Orlenby can play.");
     EXPECT_NO_THROW(StepChime::play(0.5f));
