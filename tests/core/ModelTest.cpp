@@ -33,6 +33,28 @@ template <class T> bool decodes(const QByteArray& bytes)
     }
 }
 
+// `base` with its one `from` replaced by `to`; the case fails when `from` is not there.
+QByteArray edited(QByteArray base, const QByteArray& from, const QByteArray& to)
+{
+    EXPECT_TRUE(base.contains(from)) << from.constData();
+    return base.replace(from, to);
+}
+
+const QByteArray bookJson =
+    R"({"id":"b","title":"T","author":"A","category":"C","summary":"S","takeaways":["x"],)"
+    R"("practice_id":"p","source":"https://example.org","note":"N"})";
+const QByteArray programmeJson =
+    R"({"id":"g","title":"T","description":"D","days":[{"title":"Day","session_ids":["p"],)"
+    R"("reflection":"R"}],"sleep":true})";
+
+QByteArray learningWith(const QByteArray& programme)
+{
+    return "{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + programme + "]}";
+}
+
+const QByteArray serverRecordJson =
+    R"({"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4,"deleted":false})";
+
 const QByteArray requiredPreferences =
     R"({"server":"","theme":"Evergreen","large_text":false,"reduced_motion":false,"voice":false,)"
     R"("language":"en","reminder_enabled":false,"reminder_time":"20:30","quiet_start":"22:00",)"
@@ -54,26 +76,10 @@ TEST(Model, PracticeWithoutOptionalMembersWritesBackTheTwelveRequired)
 
 TEST(Model, CatalogReadIsStrictAboutRequiredAndWholeNumbers)
 {
-    QByteArray noSteps = practiceJson;
-    noSteps.replace(R"(,"steps":[{"at":0,"text":"In"},{"at":60,"text":"Out"}])", "");
-    QByteArray fractionalStep = practiceJson;
-    fractionalStep.replace(R"("at":60)", R"("at":12.5)");
-    QByteArray nullTitle = practiceJson;
-    nullTitle.replace(R"("title":"T")", R"("title":null)");
-    QByteArray numberTitle = practiceJson;
-    numberTitle.replace(R"("title":"T")", R"("title":5)");
-    QByteArray wholeAsFloat = practiceJson;
-    wholeAsFloat.replace(R"("duration":120)", R"("duration":120.0)");
-    QByteArray camel = practiceJson;
-    camel.replace("evidence_note", "evidenceNote");
-    QByteArray emptyAudio = practiceJson;
-    emptyAudio.replace(R"("sound":"none")", R"("sound":"none","audio_asset":"","extra":{"x":1})");
+    const QByteArray camel = edited(practiceJson, "evidence_note", "evidenceNote");
+    const QByteArray emptyAudio =
+        edited(practiceJson, R"("sound":"none")", R"("sound":"none","audio_asset":"","extra":{"x":1})");
 
-    EXPECT_FALSE(decodes<Catalog>(catalogWith(noSteps)));
-    EXPECT_FALSE(decodes<Catalog>(catalogWith(fractionalStep)));
-    EXPECT_FALSE(decodes<Catalog>(catalogWith(nullTitle)));
-    EXPECT_FALSE(decodes<Catalog>(catalogWith(numberTitle)));
-    EXPECT_TRUE(decodes<Catalog>(catalogWith(wholeAsFloat)));
     EXPECT_TRUE(decodes<Catalog>(R"({"sessions":[]})"));
     EXPECT_FALSE(decodes<Catalog>(R"({"sessions":null})"));
     EXPECT_EQ(Codec::decode<Catalog>(catalogWith(camel)).sessions[0].evidenceNote, QStringLiteral("N"));
@@ -84,8 +90,7 @@ TEST(Model, CatalogReadIsStrictAboutRequiredAndWholeNumbers)
 
 TEST(Model, FailedReadSaysWhatIsWrongInPlainWords)
 {
-    QByteArray fractionalStep = practiceJson;
-    fractionalStep.replace(R"("at":60)", R"("at":12.5)");
+    const QByteArray fractionalStep = edited(practiceJson, R"("at":60)", R"("at":12.5)");
     try {
         Codec::decode<Catalog>(catalogWith(fractionalStep));
         FAIL();
@@ -104,43 +109,25 @@ TEST(Model, FailedReadSaysWhatIsWrongInPlainWords)
 
 TEST(Model, LearningOptionalAndRequiredMembers)
 {
-    const QByteArray book =
-        R"({"id":"b","title":"T","author":"A","category":"C","summary":"S","takeaways":["x"],)"
-        R"("practice_id":"p","source":"https://example.org","note":"N"})";
-    const QByteArray programme =
-        R"({"id":"g","title":"T","description":"D","days":[{"title":"Day","session_ids":["p"],)"
-        R"("reflection":"R"}],"sleep":true})";
-    const auto noProgrammes = Codec::decode<Learning>("{\"editorial_note\":\"E\",\"books\":[" + book + "]}");
+    const auto noProgrammes =
+        Codec::decode<Learning>("{\"editorial_note\":\"E\",\"books\":[" + bookJson + "]}");
     EXPECT_FALSE(noProgrammes.programmes.has_value());
     EXPECT_FALSE(noProgrammes.methodNote.has_value());
-    EXPECT_FALSE(decodes<Learning>("{\"books\":[" + book + "]}"));
-    EXPECT_TRUE(
-        decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + programme + "]}"));
-    QByteArray sleepNumber = programme;
-    sleepNumber.replace("\"sleep\":true", "\"sleep\":1");
-    EXPECT_FALSE(
-        decodes<Learning>("{\"editorial_note\":\"E\",\"books\":[],\"programmes\":[" + sleepNumber + "]}"));
+    EXPECT_FALSE(decodes<Learning>("{\"books\":[" + bookJson + "]}"));
+    EXPECT_TRUE(decodes<Learning>(learningWith(programmeJson)));
 }
 
 TEST(Model, RecordBookkeepingMembers)
 {
-    const QByteArray server =
-        R"({"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4,"deleted":false})";
+    const QByteArray& server = serverRecordJson;
     const auto r = Codec::decode<LocalRecord>(server);
     EXPECT_FALSE(r.isPending());
     EXPECT_EQ(
         Codec::encode(r),
         QByteArray(
             R"({"deleted":false,"id":"1","kind":"favorite","payload":{"session_id":"p"},"version":4})"));
-    QByteArray nullPending = server;
-    nullPending.replace("\"deleted\":false", "\"deleted\":false,\"pending\":null");
+    const QByteArray nullPending = edited(server, "\"deleted\":false", "\"deleted\":false,\"pending\":null");
     EXPECT_FALSE(Codec::decode<LocalRecord>(nullPending).pending.has_value());
-    QByteArray textPending = server;
-    textPending.replace("\"deleted\":false", "\"deleted\":false,\"pending\":\"yes\"");
-    EXPECT_FALSE(decodes<LocalRecord>(textPending));
-    QByteArray fractionalVersion = server;
-    fractionalVersion.replace("\"version\":4", "\"version\":3.5");
-    EXPECT_FALSE(decodes<std::vector<LocalRecord>>("[" + fractionalVersion + "]"));
 
     const auto upload = Codec::encode(UploadRecord::from(Codec::decode<LocalRecord>(server)));
     EXPECT_EQ(
@@ -181,13 +168,62 @@ TEST(Model, PreferencesWithOnlyTheRequiredMembersRoundTrip)
                          R"("reduced_motion":false,"reminder_days":[1,2,3,4,5,6,7],"reminder_enabled":false,)"
                          R"("reminder_time":"20:30","server":"","theme":"Evergreen","voice":false})"));
     EXPECT_EQ(Codec::encode(p), Codec::encode(Preferences::defaults()));
+}
 
-    QByteArray noDays = requiredPreferences;
-    noDays.replace(R"(,"reminder_days":[1,2,3,4,5,6,7])", "");
-    EXPECT_FALSE(decodes<Preferences>(noDays));
-    QByteArray numberVoice = requiredPreferences;
-    numberVoice.replace(R"("voice":false)", R"("voice":0)");
-    EXPECT_FALSE(decodes<Preferences>(numberVoice));
+TEST(Model, EditedDocumentsAreReadOrRefusedByTheirRules)
+{
+    enum class Kind { Catalog, Learning, Record, Records, Preferences };
+    const struct {
+        const char* name;
+        Kind kind;
+        const QByteArray& base;
+        QByteArray from;
+        QByteArray to;
+        bool reads;
+    } cases[] = {
+        {"a practice without steps", Kind::Catalog, practiceJson,
+         R"(,"steps":[{"at":0,"text":"In"},{"at":60,"text":"Out"}])", "", false},
+        {"a step at a fractional second", Kind::Catalog, practiceJson, R"("at":60)", R"("at":12.5)", false},
+        {"a null title", Kind::Catalog, practiceJson, R"("title":"T")", R"("title":null)", false},
+        {"a number as the title", Kind::Catalog, practiceJson, R"("title":"T")", R"("title":5)", false},
+        {"a whole number written as a float", Kind::Catalog, practiceJson, R"("duration":120)",
+         R"("duration":120.0)", true},
+        {"a programme's sleep as a number", Kind::Learning, programmeJson, "\"sleep\":true", "\"sleep\":1",
+         false},
+        {"a record's pending as text", Kind::Record, serverRecordJson, "\"deleted\":false",
+         "\"deleted\":false,\"pending\":\"yes\"", false},
+        {"a record's pending as null", Kind::Record, serverRecordJson, "\"deleted\":false",
+         "\"deleted\":false,\"pending\":null", true},
+        {"a fractional version in a record list", Kind::Records, serverRecordJson, "\"version\":4",
+         "\"version\":3.5", false},
+        {"preferences without reminder days", Kind::Preferences, requiredPreferences,
+         R"(,"reminder_days":[1,2,3,4,5,6,7])", "", false},
+        {"the voice switch as a number", Kind::Preferences, requiredPreferences, R"("voice":false)",
+         R"("voice":0)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = edited(c.base, c.from, c.to);
+        bool reads = false;
+        switch (c.kind) {
+        case Kind::Catalog:
+            reads = decodes<Catalog>(catalogWith(bytes));
+            break;
+        case Kind::Learning:
+            reads = decodes<Learning>(learningWith(bytes));
+            break;
+        case Kind::Record:
+            reads = decodes<LocalRecord>(bytes);
+            break;
+        case Kind::Records:
+            reads = decodes<std::vector<LocalRecord>>("[" + bytes + "]");
+            break;
+        case Kind::Preferences:
+            reads = decodes<Preferences>(bytes);
+            break;
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
 }
 
 TEST(Model, ComfortEntriesFollowTheirReadingRules)
