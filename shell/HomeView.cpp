@@ -190,46 +190,74 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
       m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("homeView"));
+    // The sections in page order; each adds itself at the end.
+    addUpdatePlace();
+    addGoalTiles();
+    addRecoveryAndFeatureSlots();
+    addCompanion();
+    addQuickStarts();
+    addTimeChips();
+    addNightSky();
+    addAgain();
+    addFindRow();
+    addQuickPicks();
+    addLinks();
+    addDisclaimer();
+    addStretch();
+    followState();
+}
 
-    // 1. The update notice decides by itself whether it shows; until it exists its place stays empty.
+void HomeView::addUpdatePlace()
+{
+    // The update notice decides by itself whether it shows; until it exists its place stays empty.
     m_updateBanner = new QWidget(this);
     m_updateBanner->setObjectName(QStringLiteral("updateBanner"));
     m_updateBanner->setFixedHeight(0);
     m_updateBanner->hide();
     addContent(m_updateBanner);
+}
 
-    // 2. Goal tiles, none highlighted.
-    m_goalTiles = new GoalTiles(model, player, theme, QString(), this);
+void HomeView::addGoalTiles()
+{
+    // None highlighted.
+    m_goalTiles = new GoalTiles(m_model, m_player, m_theme, QString(), this);
     addContent(m_goalTiles);
+}
 
-    // 3. The interrupted session.
+void HomeView::addRecoveryAndFeatureSlots()
+{
+    // The interrupted session, then the evening feature; both are filled by their refresh.
     m_recoverySlot = slot(this);
     m_recoverySlot->setObjectName(QStringLiteral("recoverySlot"));
     addContent(m_recoverySlot);
-
-    // 4. The evening feature.
     m_featureSlot = slot(this);
     m_featureSlot->setObjectName(QStringLiteral("featureSlot"));
     addContent(m_featureSlot);
+}
 
-    // 5. The personal suggestion.
-    m_companion = new CompanionCard(model, player, theme, this);
+void HomeView::addCompanion()
+{
+    m_companion = new CompanionCard(m_model, m_player, m_theme, this);
     addContent(m_companion);
+}
 
-    // 6-7. Quick starts.
-    addContent(new SectionTitle(theme, QStringLiteral("Quick"), this));
+void HomeView::addQuickStarts()
+{
+    addContent(new SectionTitle(m_theme, QStringLiteral("Quick"), this));
     m_quickRow = new QWidget(this);
     m_quickRow->setObjectName(QStringLiteral("quickStartRow"));
     auto* quickLayout = new QHBoxLayout(m_quickRow);
     quickLayout->setContentsMargins(0, 0, 0, 0);
     quickLayout->setSpacing(10);
     addContent(m_quickRow);
+}
 
-    // 8. Time chips.
+void HomeView::addTimeChips()
+{
     auto* chips = new ChipStrip(this);
     chips->setObjectName(QStringLiteral("timeChips"));
     for (const qint64 minutes : HomeLogic::timeChipMinutes()) {
-        auto* chip = new TimeChip(theme, minutes, chips);
+        auto* chip = new TimeChip(m_theme, minutes, chips);
         connect(chip, &QAbstractButton::clicked, this, [this, minutes] {
             push(new ExploreView(m_model, m_player, m_theme, CatalogFilter::all, minutes));
         });
@@ -237,31 +265,39 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
         m_timeChips.push_back(chip);
     }
     addContent(chips);
+}
 
-    // 9. The night sky of the last six weeks.
-    m_nightSky = new NightSkyCard(theme, model.clock(), 6, this);
-    m_nightSky->setRecords(model.records());
-    connect(&model, &AppModel::recordsChanged, m_nightSky,
+void HomeView::addNightSky()
+{
+    // The last six weeks; given the records again whenever the model republishes them.
+    m_nightSky = new NightSkyCard(m_theme, m_model.clock(), 6, this);
+    m_nightSky->setRecords(m_model.records());
+    connect(&m_model, &AppModel::recordsChanged, m_nightSky,
             [this] { m_nightSky->setRecords(m_model.records()); });
     addContent(m_nightSky);
+}
 
-    // 10. "Again".
+void HomeView::addAgain()
+{
     m_again = new QWidget(this);
     m_again->setObjectName(QStringLiteral("againSection"));
     auto* againLayout = new QVBoxLayout(m_again);
     againLayout->setContentsMargins(0, 0, 0, 0);
     againLayout->setSpacing(18);
-    againLayout->addWidget(new SectionTitle(theme, QStringLiteral("Again"), m_again));
-    m_againGrid = new CardGrid(model, player, theme, {}, m_again);
+    againLayout->addWidget(new SectionTitle(m_theme, QStringLiteral("Again"), m_again));
+    m_againGrid = new CardGrid(m_model, m_player, m_theme, {}, m_again);
     m_againGrid->setObjectName(QStringLiteral("againGrid"));
     againLayout->addWidget(m_againGrid);
     addContent(m_again);
+}
 
-    // 11. "Find your practice" and the link to the whole catalog.
+void HomeView::addFindRow()
+{
+    // "Find your practice" and the link to the whole catalog.
     auto* findRow = new QWidget(this);
     auto* findLayout = new QHBoxLayout(findRow);
     findLayout->setContentsMargins(0, 0, 0, 0);
-    findLayout->addWidget(new SectionTitle(theme, QStringLiteral("Find your practice"), findRow));
+    findLayout->addWidget(new SectionTitle(m_theme, QStringLiteral("Find your practice"), findRow));
     findLayout->addStretch(1);
     auto* all = new QToolButton(findRow);
     all->setObjectName(QStringLiteral("allLink"));
@@ -281,19 +317,25 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
         all->setFont(Typography::font(TextStyle::Body, this, QFont::DemiBold));
     };
     restyleAll();
-    connect(&model, &AppModel::preferencesChanged, all, restyleAll);
+    connect(&m_theme, &Theme::changed, all, restyleAll);
     connect(all, &QAbstractButton::clicked, this,
             [this] { push(new ExploreView(m_model, m_player, m_theme, CatalogFilter::all, 0)); });
     findLayout->addWidget(all, 0, Qt::AlignBottom);
     addContent(findRow);
+}
 
-    // 12. Hand-picked practices.
-    m_quickPicks = new CardGrid(model, player, theme, {}, this);
+void HomeView::addQuickPicks()
+{
+    // Hand-picked practices.
+    m_quickPicks = new CardGrid(m_model, m_player, m_theme, {}, this);
     m_quickPicks->setObjectName(QStringLiteral("quickPickGrid"));
     addContent(m_quickPicks);
+}
 
-    // 13-14. Links into the other pages.
-    addContent(new SectionTitle(theme, QStringLiteral("Make it your own"), this));
+void HomeView::addLinks()
+{
+    // Links into the other pages.
+    addContent(new SectionTitle(m_theme, QStringLiteral("Make it your own"), this));
     auto* linkRow = new QWidget(this);
     linkRow->setObjectName(QStringLiteral("linkRow"));
     auto* linkLayout = new QHBoxLayout(linkRow);
@@ -305,7 +347,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
     } links[] = {{"routine", "Routines"}, {"journal", "Journal"}, {"library", "Learn"}};
     for (const auto& link : links) {
         const QString label = QString::fromUtf8(link.label);
-        auto* tile = new LinkTile(theme, QString::fromUtf8(link.icon), label, linkRow);
+        auto* tile = new LinkTile(m_theme, QString::fromUtf8(link.icon), label, linkRow);
         connect(tile, &QAbstractButton::clicked, this, [this, label] {
             push(linkFactory() ? linkFactory()(label, m_model, m_player, m_theme)
                                : RootView::makePage(label, m_model, m_player, m_theme));
@@ -314,28 +356,32 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
         m_links.push_back(tile);
     }
     addContent(linkRow);
+}
 
-    // 15. The disclaimer.
+void HomeView::addDisclaimer()
+{
     m_disclaimer = new IconChip(QStringLiteral("alert"),
                                 QStringLiteral("Wellbeing support, not medical advice."), std::nullopt, this);
     m_disclaimer->setObjectName(QStringLiteral("disclaimerChip"));
     addContent(m_disclaimer);
-    addStretch();
+}
 
-    // What each section follows. Nothing here follows the session clock: the checkpoint file would be
-    // read and the completions sorted four times a second.
-    connect(&player, &PlayerModel::practiceChanged, this, [this] {
+void HomeView::followState()
+{
+    // What each section follows; then each is filled once. Nothing here follows the session clock: the
+    // checkpoint file would be read and the completions sorted four times a second.
+    connect(&m_player, &PlayerModel::practiceChanged, this, [this] {
         refreshRecovery();
         // Visible but disabled while a practice is loaded; the player would refuse a second one anyway.
         m_quickRow->setEnabled(!m_player.practice().has_value());
     });
-    connect(&player, &PlayerModel::checkpointChanged, this, &HomeView::refreshRecovery);
-    connect(&model, &AppModel::recordsChanged, this, [this] {
+    connect(&m_player, &PlayerModel::checkpointChanged, this, &HomeView::refreshRecovery);
+    connect(&m_model, &AppModel::recordsChanged, this, [this] {
         refreshRecovery();
         refreshRecent();
     });
-    connect(&model, &AppModel::preferencesChanged, this, &HomeView::refreshRecovery);
-    connect(&model, &AppModel::practicesChanged, this, [this] {
+    connect(&m_model, &AppModel::preferencesChanged, this, &HomeView::refreshRecovery);
+    connect(&m_model, &AppModel::practicesChanged, this, [this] {
         refreshFeature();
         refreshQuickStarts();
         refreshRecent();

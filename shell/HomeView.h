@@ -75,6 +75,21 @@ public:
     static void setLinkFactory(LinkFactory factory);
 
 private:
+    // The sections, in page order.
+    void addUpdatePlace();
+    void addGoalTiles();
+    void addRecoveryAndFeatureSlots();
+    void addCompanion();
+    void addQuickStarts();
+    void addTimeChips();
+    void addNightSky();
+    void addAgain();
+    void addFindRow();
+    void addQuickPicks();
+    void addLinks();
+    void addDisclaimer();
+    void followState();
+
     void refreshRecovery();
     void refreshFeature();
     void refreshQuickStarts();

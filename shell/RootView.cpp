@@ -19,6 +19,7 @@
 #include "shell/ExploreView.h"
 #include "shell/GroupPages.h"
 #include "shell/HomeView.h"
+#include "shell/MessageAlert.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
@@ -140,7 +141,7 @@ RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
     m_failure = new StorageFailureView(model, theme, this);
 
     connect(&model, &AppModel::busyChanged, this, &RootView::busyChanged);
-    connect(&model, &AppModel::messageChanged, this, &RootView::refreshAlert);
+    m_alert = new MessageAlert(model, this);
     connect(&model, &AppModel::preferencesChanged, this, &RootView::refreshTitles);
     connect(&player, &PlayerModel::quietCompleteChanged, this, &RootView::restackOverlays);
     connect(&model, &AppModel::fatalChanged, this, &RootView::restackOverlays);
@@ -156,7 +157,6 @@ RootView::~RootView()
     // The overlays and the alert may live on the window; they belong to this view and go with it.
     delete m_quiet.data();
     delete m_failure.data();
-    delete m_alert.data();
 }
 
 QuietOverlay* RootView::quietOverlay() const
@@ -389,7 +389,7 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
 
 QMessageBox* RootView::alert() const
 {
-    return m_alert;
+    return m_alert->box();
 }
 
 bool RootView::isPlayerShown() const
@@ -421,28 +421,23 @@ void RootView::hidePlayer()
 
 void RootView::openLink(const QString& link)
 {
-    const std::optional<QString> id = DeepLink::linkedId(link);
-    if (!id || !DeepLink::allowList().contains(*id)) {
+    const DeepLink::LinkRoute route =
+        DeepLink::route(link, m_model.practices(), m_player.practice().has_value(), m_launch.refreshing());
+    switch (route.action) {
+    case DeepLink::LinkAction::Ignore:
         return;
-    }
-    // A link that started the application must not be lost to the catalog refresh of the launch:
-    // the runner would drop it, so it waits for the refresh (which may also bring the practice).
-    if (m_launchRefreshing && !m_player.practice()) {
-        m_pendingLink = link;
+    case DeepLink::LinkAction::Keep:
+        m_launch.keep(link);
         return;
-    }
-    const Practice* practice = DeepLink::practiceFor(link, m_model.practices());
-    if (!practice) {
-        return;
-    }
-    if (m_player.practice()) {
-        // A loaded session is never replaced or resumed by a link.
+    case DeepLink::LinkAction::ShowPlayer:
         showPlayer();
         return;
+    case DeepLink::LinkAction::Start:
+        m_model.run([view = QPointer<RootView>(this), player = &m_player, practice = *route.practice] {
+            return startLinked(view, player, practice);
+        });
+        return;
     }
-    m_model.run([view = QPointer<RootView>(this), player = &m_player, practice = *practice] {
-        return startLinked(view, player, practice);
-    });
 }
 
 QCoro::Task<void> RootView::startLinked(QPointer<RootView> view, PlayerModel* player, Practice practice)
@@ -463,71 +458,29 @@ void RootView::sceneChanged(Qt::ApplicationState state)
 
 void RootView::launchTask()
 {
-    if (m_model.preferences().server.isEmpty()) {
+    if (!LaunchGate::refreshes(m_model.preferences().server)) {
         return;
     }
     const bool wasBusy = m_model.busy();
     m_model.run([model = &m_model] { return model->refreshCatalog(); });
-    m_launchRefreshing = !wasBusy && m_model.busy();
+    m_launch.refreshAsked(wasBusy, m_model.busy());
 }
 
 void RootView::busyChanged()
 {
     refreshToolbar();
-    if (m_model.busy() || !m_launchRefreshing) {
-        return;
-    }
-    m_launchRefreshing = false;
-    const QString link = std::exchange(m_pendingLink, QString());
+    const QString link = m_launch.busyChanged(m_model.busy());
     if (!link.isEmpty()) {
         openLink(link);
     }
-}
-
-void RootView::refreshAlert()
-{
-    const QString message = m_model.message();
-    if (message.isEmpty()) {
-        if (m_alert) {
-            QMessageBox* alert = m_alert;
-            m_alert = nullptr;
-            alert->close();
-            alert->deleteLater();
-        }
-        return;
-    }
-    if (m_alert) {
-        m_alert->setText(message);
-        return;
-    }
-    auto* alert = new QMessageBox(window());
-    alert->setObjectName(QStringLiteral("messageAlert"));
-    alert->setWindowTitle(QStringLiteral("Orlenby"));
-    alert->setIcon(QMessageBox::NoIcon);
-    // Sentences may quote a server's own words: never rich text.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(message);
-    alert->setStandardButtons(QMessageBox::Ok);
-    alert->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_alert = alert;
-    // OK, Escape and closing the window all end here, and each empties the message.
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
-        if (m_alert == alert) {
-            m_alert = nullptr;
-            alert->deleteLater();
-        }
-        m_model.setMessage(QString());
-    });
-    alert->open();
 }
 
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     adoptWindow();
-    if (!event->spontaneous() && !m_launched) {
-        m_launched = true;
-        refreshAlert();
+    if (!event->spontaneous() && m_launch.launch()) {
+        m_alert->refresh();
         launchTask();
     }
 }

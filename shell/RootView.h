@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Catalog.h"
+#include "shell/logic/LaunchGate.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace veska {
 class AppModel;
 class FileSaver;
 class Theme;
+class MessageAlert;
 class MiniPlayer;
 class Navigator;
 class PlayerModel;
@@ -28,11 +30,10 @@ class Spinner;
 class StorageFailureView;
 
 /// The content of the main window: the sidebar of nine pages (titles in Hindi or Gujarati where the
-/// language asks for it), the selected page on a navigation stack with the sync button and the
-/// settings link above it, the mini player along the bottom while a practice is loaded, the player
-/// sheet, the one alert for the model's message, the quiet-completion screen and the storage-failure
-/// panel. It also follows "veska" links, writes the session checkpoint when the application leaves
-/// the active state, and refreshes the catalog once when it is first shown and a server is set.
+/// language asks for it) beside the selected page on a navigation stack under its toolbar, the mini
+/// player along the bottom, and the window's overlays (player sheet, quiet-completion screen,
+/// storage-failure panel). What it does with the model's message, a "veska" link and the launch is
+/// decided elsewhere: `MessageAlert`, `DeepLink::route` and `LaunchGate`.
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -78,7 +79,7 @@ public:
     /// The message alert while it is open, else null.
     QMessageBox* alert() const;
     /// The link kept while the launch refresh runs (empty when none).
-    QString pendingLink() const { return m_pendingLink; }
+    QString pendingLink() const { return m_launch.pendingLink(); }
 
     /// Builds the settings screen wherever it is asked for (the sidebar page, the toolbar link).
     using PageFactory = std::function<QWidget*(AppModel& model, PlayerModel& player, Theme& theme)>;
@@ -101,7 +102,6 @@ private:
     QWidget* buildDetail();
     void refreshTitles();
     void refreshToolbar();
-    void refreshAlert();
     void adoptWindow();
     void restackOverlays();
     void busyChanged();
@@ -122,12 +122,10 @@ private:
     // They may live on the window (adoptWindow), which can destroy them before this view.
     QPointer<QuietOverlay> m_quiet;
     QPointer<StorageFailureView> m_failure;
-    QPointer<QMessageBox> m_alert;
+    MessageAlert* m_alert = nullptr;
     QPointer<QWidget> m_overlayHost;
     QPointer<SheetHost> m_sheet;
-    bool m_launched = false;
-    bool m_launchRefreshing = false;
-    QString m_pendingLink;
+    LaunchGate m_launch;
 };
 
 } // namespace veska

@@ -78,4 +78,22 @@ const Practice* practiceFor(const QString& link, const std::vector<Practice>& pr
     return findPractice(practices, *id);
 }
 
+LinkRoute route(const QString& link, const std::vector<Practice>& practices, bool practiceLoaded,
+                bool launchRefreshing)
+{
+    const std::optional<QString> id = linkedId(link);
+    if (!id || !allowList().contains(*id)) {
+        return {};
+    }
+    // A link that started the application waits for the launch refresh, which may bring the practice.
+    if (launchRefreshing && !practiceLoaded) {
+        return {LinkAction::Keep, nullptr};
+    }
+    const Practice* practice = practiceFor(link, practices);
+    if (!practice) {
+        return {};
+    }
+    return {practiceLoaded ? LinkAction::ShowPlayer : LinkAction::Start, practice};
+}
+
 } // namespace veska::DeepLink

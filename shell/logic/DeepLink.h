@@ -28,6 +28,21 @@ std::optional<QString> linkedId(const QString& link);
 /// id, in catalog order); otherwise null.
 const Practice* practiceFor(const QString& link, const std::vector<Practice>& practices);
 
+/// What the root view does with a link.
+enum class LinkAction {
+    Ignore,     ///< not ours, not allow-listed, or no such practice: nothing is said
+    Keep,       ///< the launch refresh runs and nothing is loaded: kept until the refresh ends
+    ShowPlayer, ///< a practice is loaded: a link never replaces or resumes it, it only shows the player
+    Start,      ///< start `practice`, then show the player
+};
+struct LinkRoute {
+    LinkAction action = LinkAction::Ignore;
+    /// The practice the link opens (for `ShowPlayer` and `Start`), else null.
+    const Practice* practice = nullptr;
+};
+LinkRoute route(const QString& link, const std::vector<Practice>& practices, bool practiceLoaded,
+                bool launchRefreshing);
+
 } // namespace DeepLink
 
 } // namespace veska

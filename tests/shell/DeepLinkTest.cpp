@@ -78,3 +78,44 @@ TEST(DeepLink, AllowedIdOpensOnlyTheFirstCatalogPracticeWithIt)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->title, QString("First"));
 }
+
+TEST(DeepLink, RouteKeepsALinkForTheLaunchRefreshAndNeverReplacesALoadedPractice)
+{
+    const std::vector<Practice> catalog = {practice("desk-reset"), practice("quiet-rest")};
+    const QString allowed = QStringLiteral("veska://practice/quiet-rest");
+    const struct {
+        QString link;
+        bool loaded;
+        bool refreshing;
+        DeepLink::LinkAction action;
+        const char* practice;
+    } cases[] = {
+        {allowed, false, false, DeepLink::LinkAction::Start, "quiet-rest"},
+        {allowed, true, false, DeepLink::LinkAction::ShowPlayer, "quiet-rest"},
+        // While the launch refresh runs, the link waits (the refresh may bring the practice) ...
+        {allowed, false, true, DeepLink::LinkAction::Keep, nullptr},
+        {QStringLiteral("veska://practice/comfortable-breathing"), false, true, DeepLink::LinkAction::Keep,
+         nullptr},
+        // ... unless a practice is loaded: then it only shows the player.
+        {allowed, true, true, DeepLink::LinkAction::ShowPlayer, "quiet-rest"},
+        // Allowed but not in the catalog, not allowed, or not ours: nothing happens.
+        {QStringLiteral("veska://practice/comfortable-breathing"), false, false, DeepLink::LinkAction::Ignore,
+         nullptr},
+        {QStringLiteral("veska://practice/comfortable-breathing"), true, false, DeepLink::LinkAction::Ignore,
+         nullptr},
+        {QStringLiteral("veska://practice/desk-reset"), false, true, DeepLink::LinkAction::Ignore, nullptr},
+        {QStringLiteral("https://practice/quiet-rest"), true, true, DeepLink::LinkAction::Ignore, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.link.toStdString() << " loaded " << c.loaded << " refreshing " << c.refreshing);
+        const DeepLink::LinkRoute route = DeepLink::route(c.link, catalog, c.loaded, c.refreshing);
+        EXPECT_EQ(route.action, c.action);
+        if (c.practice) {
+            ASSERT_NE(route.practice, nullptr);
+            EXPECT_EQ(route.practice->id, QString::fromUtf8(c.practice));
+        } else {
+            EXPECT_EQ(route.practice, nullptr);
+        }
+    }
+}
