@@ -16,6 +16,7 @@
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
 #include "session/PlayerModel.h"
+#include "settings/SettingsView.h"
 #include "shell/ExploreView.h"
 #include "shell/GroupPages.h"
 #include "shell/HomeView.h"
@@ -46,10 +47,10 @@ namespace {
 
 constexpr int sidebarWidth = 190;
 
-RootView::PageFactory& settingsFactory()
+NotificationCentre*& notificationCentre()
 {
-    static RootView::PageFactory factory;
-    return factory;
+    static NotificationCentre* centre = nullptr;
+    return centre;
 }
 
 std::shared_ptr<FileSaver>& fileSaver()
@@ -104,9 +105,9 @@ QToolButton* toolbarButton(const QString& name, const QString& accessibleName, Q
 
 } // namespace
 
-void RootView::setSettingsFactory(PageFactory factory)
+void RootView::setNotificationCentre(NotificationCentre* centre)
 {
-    settingsFactory() = std::move(factory);
+    notificationCentre() = centre;
 }
 
 void RootView::setFileSaver(std::shared_ptr<FileSaver> saver)
@@ -341,10 +342,16 @@ void RootView::select(const QString& page)
 
 QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& theme)
 {
-    if (settingsFactory()) {
-        return settingsFactory()(model, player, theme);
-    }
-    return new PlaceholderPage(theme, QStringLiteral("Settings"));
+    SettingsView::Services services;
+    services.notifications = notificationCentre();
+    services.saver = fileSaver().get();
+    services.pages = [&model, &player, &theme](const QString& page) -> QWidget* {
+        if (page == QLatin1String("Sync")) {
+            return new PlaceholderPage(theme, QStringLiteral("Sync & conflicts"));
+        }
+        return makePage(page, model, player, theme);
+    };
+    return new SettingsView(model, player, theme, std::move(services));
 }
 
 QWidget* RootView::pageView(const QString& page)

@@ -23,11 +23,13 @@ class Theme;
 class MessageAlert;
 class MiniPlayer;
 class Navigator;
+class NotificationCentre;
 class PlayerModel;
 class QuietOverlay;
 class SheetHost;
 class Spinner;
 class StorageFailureView;
+class Theme;
 
 /// The content of the main window: the sidebar of nine pages (titles in Hindi or Gujarati where the
 /// language asks for it) beside the selected page on a navigation stack under its toolbar, the mini
@@ -81,9 +83,11 @@ public:
     /// The link kept while the launch refresh runs (empty when none).
     QString pendingLink() const { return m_launch.pendingLink(); }
 
-    /// Builds the settings screen wherever it is asked for (the sidebar page, the toolbar link).
-    using PageFactory = std::function<QWidget*(AppModel& model, PlayerModel& player, Theme& theme)>;
-    static void setSettingsFactory(PageFactory factory);
+    /// Where the settings screen schedules reminders; the start-up code hands in the app's centre.
+    /// Without one the screen leaves its reminders card out.
+    static void setNotificationCentre(NotificationCentre* centre);
+    /// The settings screen (the sidebar page, the toolbar link, the journal's "Export", the window).
+    static QWidget* settingsPage(AppModel& model, PlayerModel& player, Theme& theme);
     /// Where the pages save the files the person asks for ("Save as text…"); the start-up code hands in
     /// the desktop's saver. Without one that choice is disabled.
     static void setFileSaver(std::shared_ptr<FileSaver> saver);
@@ -105,7 +109,6 @@ private:
     void adoptWindow();
     void restackOverlays();
     void busyChanged();
-    static QWidget* settingsPage(AppModel& model, PlayerModel& player, Theme& theme);
     static QCoro::Task<void> startLinked(QPointer<RootView> view, PlayerModel* player, Practice practice);
 
     AppModel& m_model;

@@ -4,7 +4,6 @@
 #include "design/Theme.h"
 #include "design/Typography.h"
 #include "session/PlayerModel.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/PlayerSheet.h"
 #include "shell/PracticeDetail.h"
 #include "shell/PracticeMenu.h"
@@ -57,6 +56,7 @@ VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironme
     // 2. The reminders: the centre loads the schedule it kept in the storage folder and shows what
     // comes due from now on. Loading it is no new schedule; reminders change only from the settings.
     m_notifications = notifications(m_model->root(), m_model->clock());
+    RootView::setNotificationCentre(m_notifications.get());
     PracticeDetail::setPlayerScreenFactory(
         [](AppModel& model, PlayerModel& player, Theme& theme) -> QWidget* {
             return new PlayerSheet(model, player, theme);
@@ -69,6 +69,7 @@ VeskaApp::~VeskaApp()
 {
     delete m_settings;
     delete m_main;
+    RootView::setNotificationCentre(nullptr);
 }
 
 PlayerModel& VeskaApp::player()
@@ -177,7 +178,7 @@ void VeskaApp::openSettings()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* navigator = new Navigator(window);
         navigator->setObjectName(QStringLiteral("settingsNavigator"));
-        navigator->setRoot(new PlaceholderPage(*m_theme, QStringLiteral("Settings")));
+        navigator->setRoot(RootView::settingsPage(*m_model, player(), *m_theme));
         layout->addWidget(navigator);
         if (m_menu) {
             window->addAction(m_menu->pauseAction());

@@ -12,6 +12,7 @@
 #include "records/GroupsView.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
+#include "settings/SettingsView.h"
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
@@ -356,9 +357,12 @@ TEST_F(RootFixture, SettingsLinkPushesTheSettingsPage)
     QTest::mouseClick(root->settingsButton(), Qt::LeftButton);
     EXPECT_EQ(root->detail()->depth(), 2);
     EXPECT_TRUE(root->backButton()->isVisible());
-    auto* page = qobject_cast<PlaceholderPage*>(root->detail()->topPage());
+    auto* page = qobject_cast<SettingsView*>(root->detail()->topPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->name(), QStringLiteral("Settings"));
+    EXPECT_EQ(page->title(), QStringLiteral("Comfort comes first."));
+    // The sidebar's "Settings" row shows the same screen.
+    root->select(QStringLiteral("Settings"));
+    EXPECT_NE(qobject_cast<SettingsView*>(root->detail()->topPage()), nullptr);
 }
 
 TEST_F(RootFixture, MiniPlayerFollowsTheSession)

@@ -6,6 +6,8 @@
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "settings/RemindersCard.h"
+#include "settings/SettingsView.h"
 #include "shell/ExploreView.h"
 #include "shell/HomeView.h"
 #include "shell/PracticeMenu.h"
@@ -133,6 +135,10 @@ TEST_F(AppFixture, SettingsWindowIsBuiltWhenFirstOpened)
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(settings->size(), QSize(640, 720));
     EXPECT_EQ(settings->minimumSize(), QSize(560, 520));
+    // The window holds the settings screen, with the reminders card on the app's centre.
+    auto* view = settings->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->findChild<RemindersCard*>(), nullptr);
     settings->close();
     app->openSettings();
     EXPECT_EQ(app->settingsWindow(), settings);
