@@ -5,7 +5,7 @@
 #include "design/Icons.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
-#include "session/PlayerEnvironment.h"
+#include "session/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,6 +184,18 @@ void UpdateBanner::refresh()
     m_title->setFont(Typography::font(TextStyle::Headline, this));
     const int side = Typography::pixelSize(TextStyle::Headline, Typography::scale(this)) + 4;
     m_icon->setPixmap(Icons::icon(QStringLiteral("sparkles"), palette.accentColor).pixmap(side, side));
+    const QString primary = m_theme.primary().name();
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(primary));
+    m_download->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
+                       " padding: 5px 12px; font-weight: 600; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(palette.accentColor.name(), palette.onAccentColor.name(),
+                 palette.accentColor.darker(115).name()));
+    m_later->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-radius: 6px; padding: 5px 12px; }")
+            .arg(primary, palette.lineColor.name()));
     m_version->setText(QStringLiteral("Version ") + m_release->version);
     m_version->setFont(Typography::font(TextStyle::Subheadline, this));
     m_version->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.secondary().name()));
@@ -192,6 +204,7 @@ void UpdateBanner::refresh()
         m_notes[i]->setVisible(i < lines.size());
         m_notes[i]->setText(i < lines.size() ? lines[i] : QString());
         m_notes[i]->setFont(Typography::font(TextStyle::Footnote, this));
+        m_notes[i]->setStyleSheet(QStringLiteral("color: %1;").arg(primary));
     }
     m_later->setVisible(!m_release->required);
     // The card reads as one element: its title, then what it says.

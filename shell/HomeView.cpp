@@ -185,6 +185,22 @@ void HomeView::setLinkFactory(LinkFactory factory)
     linkFactory() = std::move(factory);
 }
 
+void HomeView::setUpdateBanner(QWidget* banner)
+{
+    if (!banner) {
+        return;
+    }
+    banner->setParent(this);
+    banner->setObjectName(QStringLiteral("updateBanner"));
+    const int at = contentLayout()->indexOf(m_updateBanner);
+    contentLayout()->insertWidget(at < 0 ? 0 : at, banner);
+    contentLayout()->removeWidget(m_updateBanner);
+    // Hidden, then gone once nothing (accessibility included) can still be reading it.
+    m_updateBanner->hide();
+    m_updateBanner->deleteLater();
+    m_updateBanner = banner;
+}
+
 HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
     : CanvasPage(theme, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
       m_player(player), m_theme(theme)
@@ -209,7 +225,7 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
 
 void HomeView::addUpdatePlace()
 {
-    // The update notice decides by itself whether it shows; until it exists its place stays empty.
+    // The update notice decides by itself whether it shows; until one is given its place stays empty.
     m_updateBanner = new QWidget(this);
     m_updateBanner->setObjectName(QStringLiteral("updateBanner"));
     m_updateBanner->setFixedHeight(0);

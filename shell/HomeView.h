@@ -45,6 +45,8 @@ public:
     // Parts of the page, for the tests and keyboard focus.
     /// The update notice's place; empty until the update check exists.
     QWidget* updateBanner() const { return m_updateBanner; }
+    /// Puts `banner` in the update notice's place, first on the page (the page takes it over).
+    void setUpdateBanner(QWidget* banner);
     GoalTiles* goalTiles() const { return m_goalTiles; }
     /// The recovery card while a checkpoint may be continued, else null.
     QWidget* recoveryCard() const { return m_recoveryCard; }

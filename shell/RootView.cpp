@@ -59,6 +59,12 @@ std::shared_ptr<FileSaver>& fileSaver()
     return saver;
 }
 
+RootView::BannerFactory& bannerFactory()
+{
+    static RootView::BannerFactory factory;
+    return factory;
+}
+
 // The sidebar keeps the page background of the theme; the list's own base colour would differ.
 class SidebarColumn : public QWidget {
 public:
@@ -113,6 +119,11 @@ void RootView::setNotificationCentre(NotificationCentre* centre)
 void RootView::setFileSaver(std::shared_ptr<FileSaver> saver)
 {
     fileSaver() = std::move(saver);
+}
+
+void RootView::setUpdateBannerFactory(BannerFactory factory)
+{
+    bannerFactory() = std::move(factory);
 }
 
 RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
@@ -362,8 +373,13 @@ QWidget* RootView::pageView(const QString& page)
 QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme)
 {
     switch (Navigation::pageKind(page)) {
-    case Navigation::PageKind::Today:
-        return new HomeView(model, player, theme);
+    case Navigation::PageKind::Today: {
+        auto* home = new HomeView(model, player, theme);
+        if (bannerFactory()) {
+            home->setUpdateBanner(bannerFactory()(model, theme));
+        }
+        return home;
+    }
     case Navigation::PageKind::Explore:
         return new ExploreView(model, player, theme);
     case Navigation::PageKind::Routines:

@@ -91,6 +91,10 @@ public:
     /// Where the pages save the files the person asks for ("Save as text…"); the start-up code hands in
     /// the desktop's saver. Without one that choice is disabled.
     static void setFileSaver(std::shared_ptr<FileSaver> saver);
+    /// Builds the home page's update notice; the start-up code hands in one that asks the server with
+    /// the compiled build. Without one the notice's place stays empty.
+    using BannerFactory = std::function<QWidget*(AppModel& model, Theme& theme)>;
+    static void setUpdateBannerFactory(BannerFactory factory);
 
 Q_SIGNALS:
     void selectionChanged(const QString& page);

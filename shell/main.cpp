@@ -5,7 +5,10 @@
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
 #include "platform/DialogFileSaver.h"
+#include "platform/SettingsDefaults.h"
 #include "platform/SingleInstance.h"
+#include "platform/UrlOpener.h"
+#include "settings/UpdateBanner.h"
 #include "shell/RootView.h"
 #include "shell/VeskaApp.h"
 #include "shell/start/RealEnvironment.h"
@@ -90,6 +93,16 @@ int main(int argc, char** argv)
         std::make_shared<veska::DialogFileSaver>([](const QString& title, const QString& suggested) {
             return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested);
         }));
+
+    // The home page's update notice asks with the build this binary was configured with; what "Later"
+    // put off is kept in the application's settings file.
+    auto laterStore = std::make_shared<veska::SettingsDefaults>();
+    veska::RootView::setUpdateBannerFactory([laterStore](veska::AppModel& model, veska::Theme& theme) {
+        auto updates = std::make_shared<veska::AppUpdates>(veska::AppUpdates::compiledBuild(),
+                                                           veska::AppUpdates::compiledVersion());
+        return new veska::UpdateBanner(model, theme, std::move(updates), *laterStore,
+                                       [](const QUrl& url) { return veska::UrlOpener::open(url); });
+    });
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {
