@@ -1,7 +1,4 @@
 #include "session/StepChime.h"
-#include "platform/EspeakSpeech.h"
-#include "platform/PortAudioOutput.h"
-#include "platform/SndfileRecordingPlayer.h"
 #include "support/LogCapture.h"
 #include "tests/support/FakeAudioOutput.h"
 #include "tests/support/FakeRecordingPlayer.h"
@@ -117,52 +114,6 @@ TEST(StepChime, NewChimeReleasesTheOnePlaying)
     EXPECT_TRUE(factory->made[1]->playing);
     StepChime::setPlayerFactory(nullptr);
     EXPECT_TRUE(factory->made[1]->released);
-}
-
-TEST(StepChime, DecodesToItsOwnSamplesThroughTheFilePlayer)
-{
-    auto state = std::make_shared<FakeAudioOutput::State>();
-    SndfileRecordingPlayer player(StepChime::chime(), FakeAudioOutput::factory(state));
-    player.setVolume(1.0f);
-    player.play();
-    const QByteArray& wav = StepChime::chime();
-    std::vector<float> left, right;
-    while (left.size() < 79380 + 1024) {
-        while (player.bufferedFrames() < 512 && player.isPlaying() && left.size() < 79380 - 512) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        auto b = state->latest->pull(512);
-        left.insert(left.end(), b[0].begin(), b[0].end());
-        right.insert(right.end(), b[1].begin(), b[1].end());
-    }
-    for (int i : {0, 4, 529, 683, 4410, 79379}) {
-        EXPECT_FLOAT_EQ(left[std::size_t(i)], float(sample(wav, i)) / 32768.0f);
-    }
-    EXPECT_EQ(left, right);
-    EXPECT_EQ(left[79380], 0.0f); // played once: silence after its end
-    EXPECT_FALSE(player.isPlaying());
-}
-
-// Inside tests/session/with-jack.sh: the chime and speech on the real device, without the synthesiser.
-TEST(DummyDevice, ChimeAndSpeechPlayThroughTheirOwnOutputs)
-{
-    if (!qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
-        GTEST_SKIP() << "needs the dummy JACK device of with-jack.sh";
-    }
-    SndfileRecordingPlayer chime(StepChime::chime(), PortAudioOutput::factory());
-    chime.setVolume(0.5f);
-    chime.play();
-    EXPECT_TRUE(chime.isPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_FALSE(chime.isPlaying()); // 1.8 s, then its stream ends by itself
-
-    EspeakSpeech speech;
-    speech.speak(QStringLiteral("Breathe in slowly"), 0.43f, 0.7f);
-    EXPECT_TRUE(speech.isSpeaking());
-    for (int i = 0; i < 100 && speech.isSpeaking(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(speech.isSpeaking());
 }
 
 } // namespace

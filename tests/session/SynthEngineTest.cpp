@@ -1,5 +1,4 @@
 #include "core/VeskaError.h"
-#include "platform/PortAudioOutput.h"
 #include "session/SynthRenderer.h"
 #include "tests/support/FakeAudioOutput.h"
 
@@ -96,76 +95,6 @@ TEST(SynthEngine, RendererTimeRunsOnAcrossStopsAndRestarts)
     state->latest->pull(500);
     EXPECT_EQ(renderer.frame(), 1500);
     EXPECT_EQ(engine.buffersRendered(), 2u);
-}
-
-TEST(SynthEngine, DeviceAtAnotherRateGetsTheToneAtItsOwnPitch)
-{
-    auto state = std::make_shared<State>();
-    state->deviceRate = 48000;
-    SynthRenderer renderer;
-    renderer.update({0, 0, 0, 0, 1, 0}, false, 1, 1);
-    SynthEngine engine(renderer, FakeAudioOutput::factory(state));
-    engine.startIfNeeded(oceanOnly);
-    std::vector<float> left;
-    for (int i = 0; i < 100; ++i) {
-        auto buffer = state->latest->pull(480);
-        left.insert(left.end(), buffer[0].begin(), buffer[0].end());
-    }
-    // 432 Hz at 48 kHz, measured over the last half second (whole cycles: 216).
-    auto amplitude = [&](double hz) {
-        const double k = 2 * std::cos(2 * std::numbers::pi * hz / 48000.0);
-        double s1 = 0, s2 = 0;
-        for (std::size_t i = left.size() - 24000; i < left.size(); ++i) {
-            const double s0 = left[i] + k * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / 24000;
-    };
-    EXPECT_NEAR(amplitude(432), 0.06, 1e-3);
-    EXPECT_LT(amplitude(470), 1e-3);
-}
-
-TEST(SynthEngine, WithoutASoundDeviceTheFailureIsASentence)
-{
-    if (qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
-        GTEST_SKIP() << "a dummy device is running";
-    }
-    SynthRenderer renderer;
-    SynthEngine engine(renderer, PortAudioOutput::factory());
-    try {
-        engine.startIfNeeded(oceanOnly);
-        GTEST_SKIP() << "this machine has a sound device";
-    } catch (const VeskaError& e) {
-        EXPECT_EQ(e.message(), "No sound output device was found, so the sound cannot play.");
-    }
-    EXPECT_FALSE(engine.isRunning());
-}
-
-// Runs only inside tests/session/with-jack.sh, which starts a paced dummy JACK device for this test.
-TEST(DummyDevice, RealCallbackRendersForOneSecond)
-{
-    if (!qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
-        GTEST_SKIP() << "needs the dummy JACK device of with-jack.sh";
-    }
-    SynthRenderer renderer;
-    renderer.update({0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}, false, 0.6f, 1.0f);
-    SynthEngine engine(renderer, PortAudioOutput::factory());
-    engine.startIfNeeded(oceanOnly);
-    ASSERT_TRUE(engine.isRunning());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    engine.pause();
-    const std::uint64_t buffers = engine.buffersRendered();
-    RecordProperty("buffers", int(buffers));
-    std::cout << "callbacks in one second: " << buffers << ", frames: " << renderer.frame() << "\n";
-    // 44,100 frames a second in periods of 256 frames: about 172 callbacks.
-    EXPECT_GE(buffers, 120u);
-    EXPECT_LE(buffers, 240u);
-    EXPECT_NEAR(renderer.frame(), 44100, 44100 * 0.3);
-    engine.startIfNeeded(oceanOnly);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_GT(engine.buffersRendered(), buffers);
-    engine.stop();
 }
 
 } // namespace

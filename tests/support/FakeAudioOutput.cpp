@@ -1,7 +1,6 @@
 #include "tests/support/FakeAudioOutput.h"
 
 #include "core/VeskaError.h"
-#include "platform/Resampler.h"
 
 namespace veska {
 
@@ -38,7 +37,11 @@ void FakeAudioOutput::open(AudioSource& source)
     m_source = &source;
     m_sourceChannels = source.channelCount();
     if (source.sampleRate() != rate) {
-        m_converter = std::make_unique<ResamplingSource>(source, rate);
+        if (!m_state->convert) {
+            m_source = nullptr;
+            throw VeskaError("The fake sound output converts no sample rates.");
+        }
+        m_converter = m_state->convert(source, rate);
         m_source = m_converter.get();
     }
     m_ended = false;

@@ -3,15 +3,14 @@
 #include "session/AudioOutput.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace veska {
 
-class ResamplingSource;
-
 /// A test double of the sound device: nothing is played; the test pulls buffers itself, on its own
-/// thread, the way the device's callback would. Converts a source of another rate like the real one.
+/// thread, the way the device's callback would. Converts a source of another rate through `State::convert`.
 class FakeAudioOutput final : public AudioOutput {
 public:
     /// What a test sets up and observes, shared by every output a factory makes.
@@ -24,6 +23,9 @@ public:
         int pauses = 0;
         int closes = 0;
         FakeAudioOutput* latest = nullptr; // the output made last, while it exists
+        /// Converts a source of another rate, as the real output does (the platform tests hand in the
+        /// real resampler); without it such a source is refused.
+        std::function<std::unique_ptr<AudioSource>(AudioSource& source, int rate)> convert;
     };
 
     explicit FakeAudioOutput(std::shared_ptr<State> state = std::make_shared<State>());
@@ -48,7 +50,7 @@ public:
 private:
     std::shared_ptr<State> m_state;
     AudioSource* m_source = nullptr;
-    std::unique_ptr<ResamplingSource> m_converter;
+    std::unique_ptr<AudioSource> m_converter;
     int m_sourceChannels = 2;
     bool m_running = false;
     bool m_ended = false;

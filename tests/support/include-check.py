@@ -49,19 +49,8 @@ DESIGN_FORBIDDEN_CORE = {
     "core/RecordCipher.h", "core/SessionCheckpoint.h",
 }
 
-# Includes that break the rules today and are being moved (the design widgets to the theme object, the
-# link opener behind an interface). A line here that no longer occurs is reported, not failed; delete it.
+# Includes that break the rules today and are being moved (the link opener behind an interface). A line here that no longer occurs is reported, not failed; delete it.
 KNOWN = {
-    ("design/ArtView.cpp", "core/AppModel.h"), ("design/BrandTitle.cpp", "core/AppModel.h"),
-    ("design/CanvasPage.cpp", "core/AppModel.h"), ("design/Card.cpp", "core/AppModel.h"),
-    ("design/CardPhoto.cpp", "core/AppModel.h"), ("design/ChipToggle.cpp", "core/AppModel.h"),
-    ("design/DesignTheme.cpp", "core/AppModel.h"), ("design/EmptyState.cpp", "core/AppModel.h"),
-    ("design/Eyebrow.cpp", "core/AppModel.h"), ("design/HearTile.cpp", "core/AppModel.h"),
-    ("design/IconTile.cpp", "core/AppModel.h"), ("design/Meter.cpp", "core/AppModel.h"),
-    ("design/NightSkyCard.cpp", "core/AppModel.h"), ("design/RoundIcon.cpp", "core/AppModel.h"),
-    ("design/SectionTitle.cpp", "core/AppModel.h"), ("design/SheetHost.cpp", "core/AppModel.h"),
-    ("design/SkyBanner.cpp", "core/AppModel.h"), ("design/TileFace.cpp", "core/AppModel.h"),
-    ("design/WeatherPicker.cpp", "core/AppModel.h"), ("design/WeekDots.cpp", "core/AppModel.h"),
     ("shell/PracticeDetail.cpp", "platform/UrlOpener.h"),
 }
 

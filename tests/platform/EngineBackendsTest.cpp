@@ -1,0 +1,155 @@
+#include "core/VeskaError.h"
+#include "platform/EspeakSpeech.h"
+#include "platform/PortAudioOutput.h"
+#include "platform/Resampler.h"
+#include "platform/SndfileRecordingPlayer.h"
+#include "session/StepChime.h"
+#include "session/SynthRenderer.h"
+#include "tests/support/FakeAudioOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <numbers>
+#include <thread>
+
+// The session engine's sound on the real back-ends: the resampler, PortAudio, libsndfile and espeak-ng.
+namespace veska {
+namespace {
+
+using State = FakeAudioOutput::State;
+const std::array<double, 6> oceanOnly{0, 0.35, 0, 0, 0, 0};
+
+int sample(const QByteArray& b, int i)
+{
+    return qFromLittleEndian<std::int16_t>(b.constData() + 44 + 2 * i);
+}
+
+TEST(SynthEngine, DeviceAtAnotherRateGetsTheToneAtItsOwnPitch)
+{
+    auto state = std::make_shared<State>();
+    state->deviceRate = 48000;
+    state->convert = [](AudioSource& source, int rate) {
+        return std::make_unique<ResamplingSource>(source, rate);
+    };
+    SynthRenderer renderer;
+    renderer.update({0, 0, 0, 0, 1, 0}, false, 1, 1);
+    SynthEngine engine(renderer, FakeAudioOutput::factory(state));
+    engine.startIfNeeded(oceanOnly);
+    std::vector<float> left;
+    for (int i = 0; i < 100; ++i) {
+        auto buffer = state->latest->pull(480);
+        left.insert(left.end(), buffer[0].begin(), buffer[0].end());
+    }
+    // 432 Hz at 48 kHz, measured over the last half second (whole cycles: 216).
+    auto amplitude = [&](double hz) {
+        const double k = 2 * std::cos(2 * std::numbers::pi * hz / 48000.0);
+        double s1 = 0, s2 = 0;
+        for (std::size_t i = left.size() - 24000; i < left.size(); ++i) {
+            const double s0 = left[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / 24000;
+    };
+    EXPECT_NEAR(amplitude(432), 0.06, 1e-3);
+    EXPECT_LT(amplitude(470), 1e-3);
+}
+
+TEST(SynthEngine, WithoutASoundDeviceTheFailureIsASentence)
+{
+    if (qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
+        GTEST_SKIP() << "a dummy device is running";
+    }
+    SynthRenderer renderer;
+    SynthEngine engine(renderer, PortAudioOutput::factory());
+    try {
+        engine.startIfNeeded(oceanOnly);
+        GTEST_SKIP() << "this machine has a sound device";
+    } catch (const VeskaError& e) {
+        EXPECT_EQ(e.message(), "No sound output device was found, so the sound cannot play.");
+    }
+    EXPECT_FALSE(engine.isRunning());
+}
+
+// Runs only inside tests/session/with-jack.sh (ctest -L audio), which starts a paced dummy JACK device for
+// this test.
+TEST(DummyDevice, RealCallbackRendersForOneSecond)
+{
+    if (!qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
+        GTEST_SKIP() << "needs the dummy JACK device of with-jack.sh";
+    }
+    SynthRenderer renderer;
+    renderer.update({0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f}, false, 0.6f, 1.0f);
+    SynthEngine engine(renderer, PortAudioOutput::factory());
+    engine.startIfNeeded(oceanOnly);
+    ASSERT_TRUE(engine.isRunning());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    engine.pause();
+    const std::uint64_t buffers = engine.buffersRendered();
+    RecordProperty("buffers", int(buffers));
+    std::cout << "callbacks in one second: " << buffers << ", frames: " << renderer.frame() << "\n";
+    // 44,100 frames a second in periods of 256 frames: about 172 callbacks.
+    EXPECT_GE(buffers, 120u);
+    EXPECT_LE(buffers, 240u);
+    EXPECT_NEAR(renderer.frame(), 44100, 44100 * 0.3);
+    engine.startIfNeeded(oceanOnly);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(engine.buffersRendered(), buffers);
+    engine.stop();
+}
+
+TEST(StepChime, DecodesToItsOwnSamplesThroughTheFilePlayer)
+{
+    auto state = std::make_shared<FakeAudioOutput::State>();
+    SndfileRecordingPlayer player(StepChime::chime(), FakeAudioOutput::factory(state));
+    player.setVolume(1.0f);
+    player.play();
+    const QByteArray& wav = StepChime::chime();
+    std::vector<float> left, right;
+    while (left.size() < 79380 + 1024) {
+        while (player.bufferedFrames() < 512 && player.isPlaying() && left.size() < 79380 - 512) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        auto b = state->latest->pull(512);
+        left.insert(left.end(), b[0].begin(), b[0].end());
+        right.insert(right.end(), b[1].begin(), b[1].end());
+    }
+    for (int i : {0, 4, 529, 683, 4410, 79379}) {
+        EXPECT_FLOAT_EQ(left[std::size_t(i)], float(sample(wav, i)) / 32768.0f);
+    }
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(left[79380], 0.0f); // played once: silence after its end
+    EXPECT_FALSE(player.isPlaying());
+}
+
+// Inside tests/session/with-jack.sh: the chime and speech on the real device, without the synthesiser.
+TEST(DummyDevice, ChimeAndSpeechPlayThroughTheirOwnOutputs)
+{
+    if (!qEnvironmentVariableIsSet("ORLENBY_TEST_JACK")) {
+        GTEST_SKIP() << "needs the dummy JACK device of with-jack.sh";
+    }
+    SndfileRecordingPlayer chime(StepChime::chime(), PortAudioOutput::factory());
+    chime.setVolume(0.5f);
+    chime.play();
+    EXPECT_TRUE(chime.isPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(chime.isPlaying()); // 1.8 s, then its stream ends by itself
+
+    EspeakSpeech speech;
+    speech.speak(QStringLiteral("Breathe in slowly"), 0.43f, 0.7f);
+    EXPECT_TRUE(speech.isSpeaking());
+    for (int i = 0; i < 100 && speech.isSpeaking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(speech.isSpeaking());
+}
+
+} // namespace
+} // namespace veska
