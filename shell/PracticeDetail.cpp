@@ -20,6 +20,7 @@
 #include "session/PlayerModel.h"
 #include "shell/Artwork.h"
 #include "shell/GroupPages.h"
+#include "shell/PlayerScreen.h"
 #include "shell/StepTimeline.h"
 #include "shell/logic/DetailLogic.h"
 
@@ -32,12 +33,6 @@
 namespace veska {
 
 namespace {
-
-PracticeDetail::PlayerScreenFactory& playerScreenFactory()
-{
-    static PracticeDetail::PlayerScreenFactory factory;
-    return factory;
-}
 
 // A button text is read for mnemonics: a name with "&" would lose it.
 QString buttonText(QString text)
@@ -137,11 +132,6 @@ QString prominentStyle(const Palette& p)
 }
 
 } // namespace
-
-void PracticeDetail::setPlayerScreenFactory(PlayerScreenFactory factory)
-{
-    playerScreenFactory() = std::move(factory);
-}
 
 PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
                                QWidget* parent)
@@ -280,14 +270,9 @@ void PracticeDetail::showPlayer()
     if (!host) {
         return;
     }
-    QWidget* screen = nullptr;
-    if (const auto& factory = playerScreenFactory()) {
-        screen = factory(m_model, m_player, m_theme);
-    } else {
-        screen = new CanvasPage(m_theme, m_practice.title, QStringLiteral("Now playing"));
-    }
-    host->present(screen, SheetHost::CancelItem{QStringLiteral("chevron.down"), QString(),
-                                                QStringLiteral("Keep browsing")});
+    host->present(
+        newPlayerScreen(m_model, m_player, m_theme),
+        SheetHost::CancelItem{QStringLiteral("chevron.down"), QString(), QStringLiteral("Keep browsing")});
     m_playerShown = true;
     connect(host, &SheetHost::dismissed, this, &PracticeDetail::sheetClosed, Qt::UniqueConnection);
 }

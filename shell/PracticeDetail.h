@@ -45,11 +45,6 @@ public:
 
     const Practice& practice() const { return m_practice; }
 
-    /// What the player sheet shows, built afresh each time it opens. Until the application sets one,
-    /// the sheet shows the practice's title only.
-    using PlayerScreenFactory = std::function<QWidget*(AppModel& model, PlayerModel& player, Theme& theme)>;
-    static void setPlayerScreenFactory(PlayerScreenFactory factory);
-
     /// The Start action.
     void start();
     /// Whether the player sheet opened by this page is shown.

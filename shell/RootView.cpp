@@ -12,6 +12,7 @@
 #include "design/Spinner.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "player/QuietEnding.h"
 #include "records/BodyMapCard.h"
 #include "records/JournalView.h"
 #include "records/TrendsView.h"
@@ -23,9 +24,8 @@
 #include "shell/MessageAlert.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PlayerSheet.h"
+#include "shell/PlayerScreen.h"
 #include "shell/PracticeDetail.h"
-#include "shell/QuietOverlay.h"
 #include "shell/StorageFailureView.h"
 #include "shell/logic/DeepLink.h"
 #include "shell/logic/Navigation.h"
@@ -149,7 +149,7 @@ RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
     connect(m_mini, &MiniPlayer::openRequested, this, &RootView::showPlayer);
 
     // Overlays, drawn above everything in the window (see adoptWindow).
-    m_quiet = new QuietOverlay(player, this);
+    m_quiet = new QuietEnding(player, this);
     m_failure = new StorageFailureView(model, theme, this);
 
     connect(&model, &AppModel::busyChanged, this, &RootView::busyChanged);
@@ -171,7 +171,7 @@ RootView::~RootView()
     delete m_failure.data();
 }
 
-QuietOverlay* RootView::quietOverlay() const
+QuietEnding* RootView::quietOverlay() const
 {
     return m_quiet;
 }
@@ -430,7 +430,7 @@ void RootView::showPlayer()
         return;
     }
     m_sheet->present(
-        new PlayerSheet(m_model, m_player, m_theme),
+        newPlayerScreen(m_model, m_player, m_theme),
         SheetHost::CancelItem{QString(), QStringLiteral("Keep browsing"), QStringLiteral("Keep browsing")});
     restackOverlays();
 }

@@ -25,7 +25,7 @@ class MiniPlayer;
 class Navigator;
 class NotificationCentre;
 class PlayerModel;
-class QuietOverlay;
+class QuietEnding;
 class SheetHost;
 class Spinner;
 class StorageFailureView;
@@ -76,7 +76,7 @@ public:
     QAbstractButton* settingsButton() const { return m_settings; }
     QAbstractButton* backButton() const { return m_back; }
     MiniPlayer* miniPlayer() const { return m_mini; }
-    QuietOverlay* quietOverlay() const;
+    QuietEnding* quietOverlay() const;
     StorageFailureView* storageFailureView() const;
     /// The message alert while it is open, else null.
     QMessageBox* alert() const;
@@ -127,7 +127,7 @@ private:
     QAbstractButton* m_settings = nullptr;
     MiniPlayer* m_mini = nullptr;
     // They may live on the window (adoptWindow), which can destroy them before this view.
-    QPointer<QuietOverlay> m_quiet;
+    QPointer<QuietEnding> m_quiet;
     QPointer<StorageFailureView> m_failure;
     MessageAlert* m_alert = nullptr;
     QPointer<QWidget> m_overlayHost;

@@ -4,7 +4,6 @@
 #include "design/Theme.h"
 #include "design/Typography.h"
 #include "session/PlayerModel.h"
-#include "shell/PlayerSheet.h"
 #include "shell/PracticeDetail.h"
 #include "shell/PracticeMenu.h"
 #include "shell/RootView.h"
@@ -57,10 +56,6 @@ VeskaApp::VeskaApp(AppEnvironment environment, PlayerEnvironment playerEnvironme
     // comes due from now on. Loading it is no new schedule; reminders change only from the settings.
     m_notifications = notifications(m_model->root(), m_model->clock());
     RootView::setNotificationCentre(m_notifications.get());
-    PracticeDetail::setPlayerScreenFactory(
-        [](AppModel& model, PlayerModel& player, Theme& theme) -> QWidget* {
-            return new PlayerSheet(model, player, theme);
-        });
     // Quitting by any road (a signal, the session's end) still leaves a resumable checkpoint.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VeskaApp::lastLook);
 }

@@ -8,6 +8,8 @@
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
 #include "design/Spinner.h"
+#include "player/PlayerView.h"
+#include "player/QuietEnding.h"
 #include "records/BodyMapCard.h"
 #include "records/GroupsView.h"
 #include "records/JournalView.h"
@@ -16,8 +18,6 @@
 #include "shell/HomeView.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
-#include "shell/PlayerSheet.h"
-#include "shell/QuietOverlay.h"
 #include "shell/RootView.h"
 #include "shell/StorageFailureView.h"
 
@@ -388,7 +388,7 @@ TEST_F(RootFixture, MiniPlayerFollowsTheSession)
     ASSERT_TRUE(root->isPlayerShown());
     SheetHost* sheet = SheetHost::of(*theme, root.get());
     EXPECT_EQ(sheet->cancelButton()->accessibleName(), QStringLiteral("Keep browsing"));
-    auto* screen = qobject_cast<PlayerSheet*>(sheet->content());
+    auto* screen = qobject_cast<PlayerView*>(sheet->content());
     ASSERT_NE(screen, nullptr);
     sheet->cancelButton()->click();
     EXPECT_FALSE(root->isPlayerShown());
@@ -402,7 +402,7 @@ TEST_F(RootFixture, QuietCompletionCoversTheWindowUntilDismissed)
 {
     show();
     player->setQuietComplete(true);
-    QuietOverlay* overlay = root->quietOverlay();
+    QuietEnding* overlay = root->quietOverlay();
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), overlay->parentWidget()->rect());
     EXPECT_EQ(overlay->titleLabel()->text(), QStringLiteral("Rest easy."));

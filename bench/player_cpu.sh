@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real `orlenby` playing a practice, and its share of one core over 60 s in three states: playing
+# with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0.5 %).
+# Inside the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
+# and keyring), beside a dummy JACK device paced like a sound card (tests/session/with-jack.sh), on a
+# virtual display of xvfb-run. The practice is opened through its link, which starts it and shows the
+# sheet; the audio notice is answered with "Sound" (so the synthesiser plays), Escape closes the sheet
+# and a click on the mini player's pause button pauses it (the window opens at its default size in
+# the top left corner of the display, which has no window manager). Every process it starts is
+# stopped by its pid.
+#   bench/player_cpu.sh [BUILD_DIR] [SECONDS]
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+seconds=${2:-60}
+app=$build/shell/orlenby
+[[ -x "$app" ]] || { echo "no application at $app (build it first)"; exit 1; }
+
+case "${ORLENBY_CPU_STAGE:-}" in
+"")
+    for tool in xvfb-run jackd python3; do
+        command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }
+    done
+    ORLENBY_CPU_STAGE=display exec "$here/../tests/support/with-session.sh" \
+        "$here/../tests/session/with-jack.sh" xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build" "$seconds"
+    ;;
+display) ;;
+*) exit 1 ;;
+esac
+
+export QT_QPA_PLATFORM=xcb
+python=/usr/bin/python3
+# Key presses ("Tab", "Control_L+space") or a click ("click:X,Y") through the XTEST extension of the
+# virtual display (no window manager: the pointer is moved over the window first, so keys reach it).
+keys() {
+    "$python" - "$@" <<'PY'
+import ctypes, sys, time
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+xtst.XTestFakeMotionEvent(display, -1, 400, 300, 0)
+for chord in sys.argv[1:]:
+    if chord.startswith("click:"):
+        x, y = (int(v) for v in chord[6:].split(","))
+        xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+        xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+        xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+        x11.XFlush(display)
+        time.sleep(0.4)
+        continue
+    codes = [x11.XKeysymToKeycode(display, x11.XStringToKeysym(n.encode())) for n in chord.split("+")]
+    for code in codes:
+        xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    for code in reversed(codes):
+        xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+    time.sleep(0.4)
+PY
+}
+
+# Processor seconds (user + system) the process has used so far.
+cpu_seconds() {
+    awk -v hz="$(getconf CLK_TCK)" '{ sub(/^[^)]*\) /, ""); printf "%.3f", ($12 + $13) / hz }' "/proc/$1/stat"
+}
+
+measure() {
+    local label=$1 before after
+    before=$(cpu_seconds "$pid")
+    sleep "$seconds"
+    after=$(cpu_seconds "$pid")
+    awk -v a="$before" -v b="$after" -v s="$seconds" -v l="$label" -v t="$2" \
+        'BEGIN { printf "%-28s %6.2f %% of one core over %d s (target: under %s %%)\n", l, 100 * (b - a) / s, s, t }'
+}
+
+"$app" "veska://practice/comfortable-breathing" >"$XDG_RUNTIME_DIR/orlenby.log" 2>&1 &
+pid=$!
+stop() {
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+}
+trap stop EXIT
+
+# The practice starts paused behind the audio notice; "Sound" (the second tile) answers it.
+sleep 6
+keys Tab space
+sleep 3
+measure "playing, sheet open" 3
+keys Escape
+sleep 2
+measure "playing, sheet closed" 1
+keys click:965,670
+sleep 2
+measure "paused" 0.5
+kill -0 "$pid" 2>/dev/null || { echo "the application ended early; its log:"; cat "$XDG_RUNTIME_DIR/orlenby.log"; exit 1; }
