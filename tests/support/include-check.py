@@ -4,7 +4,7 @@
 The rules, from the bottom up: core holds state, storage and the server client and may use QtCore,
 QtNetwork, QCoro and OpenSSL only; session (the engine) adds nothing but core; platform implements
 their interfaces over the Linux libraries; design draws and may read core's value types, never the
-model, the stores or the server client; the views (shell, records, settings) may use everything
+model, the stores or the server client; the views (shell, records, settings, player) may use everything
 above but the platform layer, which only the start-up code (shell/main.cpp, shell/start/) reaches.
 tests, tools and bench are free.
 """
@@ -15,7 +15,7 @@ import sys
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 QT_INCLUDE = "/usr/include/x86_64-linux-gnu/qt6"
 
-VIEWS = {"core", "session", "design", "records", "settings", "shell"}
+VIEWS = {"core", "session", "design", "records", "settings", "player", "shell"}
 # Our folders a folder's sources may include from.
 OWN = {
     "core": {"core"},
@@ -24,6 +24,7 @@ OWN = {
     "design": {"core", "design"},
     "records": VIEWS,
     "settings": VIEWS,
+    "player": VIEWS,
     "shell": VIEWS,
     "start": VIEWS | {"platform"},
 }
@@ -36,6 +37,7 @@ QT = {
     "design": QT_ANY,
     "records": QT_ANY,
     "settings": QT_ANY,
+    "player": QT_ANY,
     "shell": QT_ANY,
     "start": QT_ANY,
 }
