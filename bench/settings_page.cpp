@@ -12,6 +12,7 @@
 #include "design/Theme.h"
 #include "session/PlayerModel.h"
 #include "settings/SettingsView.h"
+#include "shell/ThemeBinding.h"
 #include "support/FakeNotificationCentre.h"
 #include "tests/shell/ShellWidgetFixture.h"
 #include "tests/support/MemorySecretStore.h"
@@ -92,12 +93,21 @@ void BuildSettingsPage(benchmark::State& state)
 void RefreshSettingsPage(benchmark::State& state)
 {
     SettingsProfile profile(int(state.range(0)));
+    // The theme follows the preferences as the application's does, so a change restyles the page too.
+    ThemeBinding::follow(profile.theme, *profile.model);
     std::unique_ptr<SettingsView> page(profile.make());
+    page->resize(760, 2600);
+    page->show();
+    QApplication::processEvents();
     bool large = false;
     for (auto _ : state) {
         large = !large;
-        // A change from elsewhere (another window) reaches every control of the page.
-        profile.model->updatePreferences([&](Preferences& p) { p.largeText = large; });
+        // A change from elsewhere (another window) reaches every control of the page, then it repaints.
+        profile.model->updatePreferences([&](Preferences& p) {
+            p.largeText = large;
+            p.theme = large ? QStringLiteral("Dusk") : QStringLiteral("Ivory");
+        });
+        QApplication::processEvents();
     }
     state.SetLabel(std::to_string(state.range(0)) + " records; target under 50 ms");
 }
