@@ -15,12 +15,16 @@
 #include "player/QuietEnding.h"
 #include "records/BodyMapCard.h"
 #include "records/JournalView.h"
+#include "records/LearnView.h"
+#include "records/OfflineView.h"
+#include "records/SavedView.h"
 #include "records/TrendsView.h"
 #include "session/PlayerModel.h"
 #include "settings/SettingsView.h"
 #include "shell/ExploreView.h"
 #include "shell/GroupPages.h"
 #include "shell/HomeView.h"
+#include "shell/LibraryPages.h"
 #include "shell/MessageAlert.h"
 #include "shell/MiniPlayer.h"
 #include "shell/PlaceholderPage.h"
@@ -401,9 +405,11 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
     case Navigation::PageKind::Trends:
         return new TrendsView(model, theme, fileSaver().get());
     case Navigation::PageKind::Saved:
+        return LibraryPages::savedView(model, player, theme, fileSaver().get());
     case Navigation::PageKind::Learn:
+        return LibraryPages::learnView(model, player, theme);
     case Navigation::PageKind::Offline:
-        return new PlaceholderPage(theme, page);
+        return LibraryPages::offlineView(model, player, theme);
     case Navigation::PageKind::Settings:
         break;
     }

@@ -13,6 +13,9 @@
 #include "records/BodyMapCard.h"
 #include "records/GroupsView.h"
 #include "records/JournalView.h"
+#include "records/LearnView.h"
+#include "records/OfflineView.h"
+#include "records/SavedView.h"
 #include "records/TrendsView.h"
 #include "settings/SettingsView.h"
 #include "shell/HomeView.h"
@@ -181,6 +184,40 @@ TEST_F(RootFixture, TheRoutinesRowOpensTheRoutinesPage)
     root->resize(1100, 760);
     settle(20);
     screenshot(*root, QStringLiteral("root-routines"));
+}
+
+TEST_F(RootFixture, TheSidebarOpensSavedLearnAndOfflineAndHomeLinksToLearn)
+{
+    show();
+    const auto open = [&](const QString& page) -> QWidget* {
+        for (int row = 0; row < root->sidebar()->count(); ++row) {
+            if (root->sidebar()->item(row)->data(Qt::UserRole).toString() == page) {
+                root->sidebar()->setCurrentRow(row);
+                settle();
+                return root->detail()->rootPage();
+            }
+        }
+        return nullptr;
+    };
+    auto* saved = qobject_cast<SavedView*>(open(QStringLiteral("Saved")));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->title(), QStringLiteral("Keep a little calm close."));
+    auto* learn = qobject_cast<LearnView*>(open(QStringLiteral("Learn")));
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn->title(), QStringLiteral("Discover & learn."));
+    auto* offline = qobject_cast<OfflineView*>(open(QStringLiteral("Offline")));
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->title(), QStringLiteral("Your quiet space, offline."));
+    root->resize(1100, 760);
+    settle(20);
+    screenshot(*root, QStringLiteral("root-offline"));
+
+    auto* home = qobject_cast<HomeView*>(open(QStringLiteral("Today")));
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->linkTiles().size(), 3u);
+    home->linkTiles()[2]->click();
+    settle();
+    EXPECT_NE(qobject_cast<LearnView*>(root->detail()->topPage()), nullptr);
 }
 
 TEST_F(RootFixture, LinksOpenOnlyTheAllowListedPractices)
