@@ -3,9 +3,10 @@
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/Navigator.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
+#include "records/LibraryLook.h"
 #include "records/RecordsLook.h"
 #include "records/logic/LibraryRules.h"
 
@@ -19,11 +20,10 @@ namespace veska {
 
 namespace {
 
-QLabel* textLabel(const QString& text, QWidget* parent, std::optional<TextStyle> style = std::nullopt)
+QLabel* textLabel(const QString& text, QWidget* parent, std::optional<TextStyle> style = std::nullopt,
+                  LibraryLook::Tone tone = LibraryLook::Tone::Primary)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto* label = LibraryLook::label(text, parent, tone);
     if (style) {
         label->setFont(Typography::font(*style, parent));
     }
@@ -32,9 +32,9 @@ QLabel* textLabel(const QString& text, QWidget* parent, std::optional<TextStyle>
 
 } // namespace
 
-LearnView::LearnView(AppModel& model, LibraryLinks links, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Discover & learn."), QStringLiteral("Learn"), parent), m_model(model),
-      m_links(std::move(links))
+LearnView::LearnView(AppModel& model, Theme& theme, LibraryLinks links, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Discover & learn."), QStringLiteral("Learn"), parent), m_model(model),
+      m_theme(theme), m_links(std::move(links))
 {
     setObjectName(QStringLiteral("learnPage"));
     auto* heading = textLabel(QStringLiteral("Flexible programmes"), this, TextStyle::Title2);
@@ -50,6 +50,7 @@ LearnView::LearnView(AppModel& model, LibraryLinks links, QWidget* parent)
     connect(&model, &AppModel::learningChanged, this, &LearnView::rebuild);
     connect(&model, &AppModel::practicesChanged, this, &LearnView::rebuild);
     connect(&model, &AppModel::recordsChanged, this, &LearnView::rebuild);
+    connect(&theme, &Theme::changed, this, [this] { restyle(); });
     rebuild();
 }
 
@@ -84,7 +85,21 @@ void LearnView::rebuild()
         m_books.push_back(card);
         layout->addWidget(card);
     }
+    restyle();
     RecordsLook::restoreFocus(m_body, focus);
+}
+
+void LearnView::restyle()
+{
+    LibraryLook::restyle(m_theme, this);
+    const Palette p = m_theme.palette();
+    const QString style =
+        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 4px 0; }"
+                       "QToolButton:focus { text-decoration: underline; }")
+            .arg(Theme::primary(p).name());
+    for (QToolButton* toggle : m_disclosures) {
+        toggle->setStyleSheet(style);
+    }
 }
 
 QWidget* LearnView::buildProgramme(const Programme& programme, QWidget* parent)
@@ -112,13 +127,13 @@ QWidget* LearnView::buildProgramme(const Programme& programme, QWidget* parent)
     inner->addWidget(textLabel(programme.description, content));
     for (int position = 0; position < int(programme.days.size()); ++position) {
         const ProgrammeDay& day = programme.days[size_t(position)];
-        auto* card = new Card(m_model, content);
+        auto* card = new Card(m_theme, content);
         const QString heading = QStringLiteral("Day %1: %2").arg(position + 1).arg(day.title);
         card->addContent(textLabel(heading, card, TextStyle::Headline));
         card->addContent(textLabel(day.reflection, card));
-        auto* save = new QPushButton(QStringLiteral("Save this day as a routine"), card);
+        auto* save = LibraryLook::button(QStringLiteral("Save this day as a routine"), card,
+                                         LibraryLook::Button::Prominent);
         save->setObjectName(QStringLiteral("saveDay_%1_%2").arg(programme.id).arg(position + 1));
-        save->setAccessibleName(QStringLiteral("Save this day as a routine"));
         save->setAccessibleDescription(heading);
         RecordsLook::setFocusKey(save, save->objectName());
         connect(save, &QPushButton::clicked, this,
@@ -143,7 +158,7 @@ QWidget* LearnView::buildProgramme(const Programme& programme, QWidget* parent)
 
 QWidget* LearnView::buildBook(const Book& book, QWidget* parent)
 {
-    auto* card = new Card(m_model, parent);
+    auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("book_") + book.id);
     card->addContent(textLabel(book.title, card, TextStyle::Title2));
     card->addContent(
@@ -152,23 +167,15 @@ QWidget* LearnView::buildBook(const Book& book, QWidget* parent)
     for (const QString& takeaway : book.takeaways) {
         card->addContent(textLabel(QStringLiteral("• ") + takeaway, card));
     }
-    auto* note = textLabel(book.note, card, TextStyle::Footnote);
-    QPalette secondary = note->palette();
-    secondary.setColor(QPalette::WindowText, DesignTheme::secondary(DesignTheme::palette(m_model)));
-    note->setPalette(secondary);
-    card->addContent(note);
+    card->addContent(textLabel(book.note, card, TextStyle::Footnote, LibraryLook::Tone::Secondary));
 
     auto* actions = new QWidget(card);
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
-    const QString linkStyle = RecordsLook::linkStyle(DesignTheme::palette(m_model));
     if (LibraryRules::publisherLinkAllowed(book.source)) {
-        auto* link = new QPushButton(QStringLiteral("Publisher page"), actions);
+        auto* link = LibraryLook::button(QStringLiteral("Publisher page"), actions);
         link->setObjectName(QStringLiteral("publisher"));
-        link->setAccessibleName(QStringLiteral("Publisher page"));
         link->setAccessibleDescription(book.title);
-        link->setStyleSheet(linkStyle);
-        link->setCursor(Qt::PointingHandCursor);
         const QUrl url(book.source);
         connect(link, &QPushButton::clicked, this, [this, url] {
             if (m_links.openUrl) {
@@ -179,19 +186,16 @@ QWidget* LearnView::buildBook(const Book& book, QWidget* parent)
     }
     const bool marked = LibraryRules::bookmarkOf(m_model.records(), book.id).has_value();
     const QString label = marked ? QStringLiteral("Remove bookmark") : QStringLiteral("Bookmark");
-    auto* bookmark = new QPushButton(label, actions);
+    auto* bookmark = LibraryLook::button(label, actions);
     bookmark->setObjectName(QStringLiteral("bookmark"));
-    bookmark->setAccessibleName(label);
     bookmark->setAccessibleDescription(book.title);
     RecordsLook::setFocusKey(bookmark, QStringLiteral("bookmark_") + book.id);
     connect(bookmark, &QPushButton::clicked, this, [this, book] { toggleBookmark(book); });
     row->addWidget(bookmark);
     if (const auto practice = LibraryRules::practiceById(m_model.practices(), book.practiceId)) {
-        auto* tryIt = new QPushButton(QStringLiteral("Try a practice"), actions);
+        auto* tryIt = LibraryLook::button(QStringLiteral("Try a practice"), actions);
         tryIt->setObjectName(QStringLiteral("tryPractice"));
-        tryIt->setAccessibleName(QStringLiteral("Try a practice"));
         tryIt->setAccessibleDescription(practice->title);
-        tryIt->setStyleSheet(linkStyle);
         RecordsLook::setFocusKey(tryIt, QStringLiteral("try_") + book.id);
         const Practice p = *practice;
         connect(tryIt, &QPushButton::clicked, this, [this, p] {

@@ -12,6 +12,7 @@ class QToolButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 
 /// The learning library ("Discover & learn." / "Learn"): the flexible programmes, each a closed
 /// disclosure whose day cards offer "Save this day as a routine", and the book cards with their
@@ -21,7 +22,7 @@ class LearnView : public CanvasPage {
     Q_OBJECT
 
 public:
-    explicit LearnView(AppModel& model, LibraryLinks links = {}, QWidget* parent = nullptr);
+    LearnView(AppModel& model, Theme& theme, LibraryLinks links = {}, QWidget* parent = nullptr);
 
     /// Saves day `position` (0 is day 1) of `programme` as a new routine.
     void saveDay(const Programme& programme, int position);
@@ -35,10 +36,12 @@ public:
 
 private:
     void rebuild();
+    void restyle();
     QWidget* buildProgramme(const Programme& programme, QWidget* parent);
     QWidget* buildBook(const Book& book, QWidget* parent);
 
     AppModel& m_model;
+    Theme& m_theme;
     LibraryLinks m_links;
     QWidget* m_body = nullptr;
     std::vector<QToolButton*> m_disclosures;

@@ -5,7 +5,9 @@
 #include "core/VeskaError.h"
 #include "design/Card.h"
 #include "design/LazyColumn.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
+#include "records/LibraryLook.h"
 #include "records/RecordsLook.h"
 #include "records/logic/LibraryRules.h"
 #include "session/PlayerModel.h"
@@ -29,26 +31,24 @@ QCoro::Task<void> downloadWork(AppModel* model, QString id, QPointer<OfflineView
 
 } // namespace
 
-OfflineView::OfflineView(AppModel& model, PlayerModel& player, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Your quiet space, offline."), QStringLiteral("Offline"), parent),
-      m_model(model), m_player(player)
+OfflineView::OfflineView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Your quiet space, offline."), QStringLiteral("Offline"), parent),
+      m_model(model), m_theme(theme), m_player(player)
 {
     setObjectName(QStringLiteral("offlinePage"));
-    m_size = new QLabel(this);
+    m_size = LibraryLook::label(QString(), this);
     m_size->setObjectName(QStringLiteral("downloadedSize"));
-    m_size->setTextFormat(Qt::PlainText);
     addContent(m_size);
 
-    m_removeAll = new QPushButton(QStringLiteral("Remove all downloaded media"), this);
+    m_removeAll = LibraryLook::button(QStringLiteral("Remove all downloaded media"), this,
+                                      LibraryLook::Button::Prominent);
     m_removeAll->setObjectName(QStringLiteral("removeAll"));
-    m_removeAll->setAccessibleName(QStringLiteral("Remove all downloaded media"));
     connect(m_removeAll, &QPushButton::clicked, this, &OfflineView::removeAll);
-    addContent(m_removeAll);
+    addContent(m_removeAll, Qt::AlignLeft);
 
-    auto* note = new QLabel(QStringLiteral("Use MP3 or WAV for recordings."), this);
+    auto* note = LibraryLook::label(QStringLiteral("Use MP3 or WAV for recordings."), this,
+                                    LibraryLook::Tone::Secondary);
     note->setObjectName(QStringLiteral("formatNote"));
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
     note->setFont(Typography::font(TextStyle::Caption, this));
     addContent(note);
 
@@ -59,9 +59,13 @@ OfflineView::OfflineView(AppModel& model, PlayerModel& player, QWidget* parent)
 
     connect(&model, &AppModel::practicesChanged, this, &OfflineView::rebuild);
     connect(&model, &AppModel::busyChanged, this, &OfflineView::rebuild);
-    connect(&model, &AppModel::preferencesChanged, this, &OfflineView::rebuild);
+    connect(&theme, &Theme::changed, this, [this] {
+        rebuild();
+        LibraryLook::restyle(m_theme, this);
+    });
     connect(&player, &PlayerModel::practiceChanged, this, &OfflineView::rebuild);
     rebuild();
+    LibraryLook::restyle(m_theme, this);
 }
 
 QStringList OfflineView::mediaIDs() const
@@ -98,11 +102,9 @@ void OfflineView::rebuild()
 
 QWidget* OfflineView::buildCard(const Practice& practice, QWidget* parent)
 {
-    auto* card = new Card(m_model, parent);
+    auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("media_") + practice.id);
-    auto* title = new QLabel(practice.title, card);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
+    auto* title = LibraryLook::label(practice.title, card);
     title->setFont(Typography::font(TextStyle::Title2, card));
     card->addContent(title);
     for (const QString& id : LibraryRules::mediaIds(practice)) {
@@ -110,13 +112,13 @@ QWidget* OfflineView::buildCard(const Practice& practice, QWidget* parent)
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         const QString kind = LibraryRules::mediaLabel(practice, id);
-        row->addWidget(new QLabel(kind, rowWidget));
+        row->addWidget(LibraryLook::label(kind, rowWidget));
         row->addStretch();
         const bool cached = isDownloaded(id);
         const QString label = cached ? QStringLiteral("Remove download") : QStringLiteral("Download");
-        auto* button = new QPushButton(label, rowWidget);
+        auto* button = LibraryLook::button(
+            label, rowWidget, cached ? LibraryLook::Button::Link : LibraryLook::Button::Prominent);
         button->setObjectName(cached ? QStringLiteral("remove_") + kind : QStringLiteral("download_") + kind);
-        button->setAccessibleName(label);
         button->setAccessibleDescription(kind + QStringLiteral(" of ") + practice.title);
         RecordsLook::setFocusKey(button, practice.id + QLatin1Char('/') + kind);
         if (cached) {
@@ -128,6 +130,7 @@ QWidget* OfflineView::buildCard(const Practice& practice, QWidget* parent)
         row->addWidget(button);
         card->addContent(rowWidget);
     }
+    LibraryLook::restyle(m_theme, card);
     return card;
 }
 

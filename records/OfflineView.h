@@ -13,6 +13,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class LazyColumn;
 class PlayerModel;
 
@@ -26,7 +27,7 @@ class OfflineView : public CanvasPage {
     Q_OBJECT
 
 public:
-    OfflineView(AppModel& model, PlayerModel& player, QWidget* parent = nullptr);
+    OfflineView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
 
     /// Every distinct media id of the catalog.
     QStringList mediaIDs() const;
@@ -52,6 +53,7 @@ private:
     QWidget* buildCard(const Practice& practice, QWidget* parent);
 
     AppModel& m_model;
+    Theme& m_theme;
     PlayerModel& m_player;
     QUuid m_refreshID = QUuid::createUuid();
     QLabel* m_size = nullptr;

@@ -7,6 +7,7 @@
 #include "design/IconTile.h"
 #include "design/Navigator.h"
 #include "design/SectionTitle.h"
+#include "design/Theme.h"
 #include "records/RecordsLook.h"
 #include "records/logic/LibraryRules.h"
 #include "session/PlayerModel.h"
@@ -26,9 +27,9 @@ QCoro::Task<void> playWork(PlayerModel* player, Practice practice, Payload mix)
 
 } // namespace
 
-SavedView::SavedView(AppModel& model, PlayerModel& player, LibraryLinks links, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Keep a little calm close."), QStringLiteral("Saved"), parent),
-      m_model(model), m_player(player), m_links(std::move(links))
+SavedView::SavedView(AppModel& model, PlayerModel& player, Theme& theme, LibraryLinks links, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Keep a little calm close."), QStringLiteral("Saved"), parent),
+      m_model(model), m_theme(theme), m_player(player), m_links(std::move(links))
 {
     setObjectName(QStringLiteral("savedPage"));
     auto* tiles = new QWidget(this);
@@ -45,7 +46,7 @@ SavedView::SavedView(AppModel& model, PlayerModel& player, LibraryLinks links, Q
                   {"Offline", "download", &LibraryLinks::offlinePage}};
     for (const auto& link : links_) {
         const QString label = QString::fromUtf8(link.label);
-        auto* tile = new IconTile(model, QString::fromUtf8(link.icon), label, false, std::nullopt, tiles);
+        auto* tile = new IconTile(theme, QString::fromUtf8(link.icon), label, false, std::nullopt, tiles);
         tile->setObjectName(QStringLiteral("link_") + label);
         tile->setAccessibleName(label);
         const auto member = link.page;
@@ -99,7 +100,7 @@ void SavedView::rebuild()
     const auto favourites = LibraryRules::favourites(
         m_model.practices(), [this](const Practice& p) { return m_model.isFavourite(p); });
     if (favourites.empty()) {
-        m_empty = new EmptyState(m_model, QStringLiteral("heart"),
+        m_empty = new EmptyState(m_theme, QStringLiteral("heart"),
                                  QStringLiteral("Tap ♥ on a practice to keep it here"), m_favourites);
         m_favourites->layout()->addWidget(m_empty);
     } else if (m_links.practiceGrid) {
@@ -113,13 +114,13 @@ void SavedView::rebuild()
     if (!m_mixPractice) {
         return;
     }
-    m_mixesTitle = new SectionTitle(m_model, QStringLiteral("Sound mixes"), m_mixes);
+    m_mixesTitle = new SectionTitle(m_theme, QStringLiteral("Sound mixes"), m_mixes);
     m_mixes->layout()->addWidget(m_mixesTitle);
     auto* grid = new QWidget(m_mixes);
     auto* flow = new FlowLayout(140, 10, grid);
     flow->setContentsMargins(0, 0, 0, 0);
     auto addTile = [&](const QString& icon, const QString& label, const QString& key) {
-        auto* tile = new IconTile(m_model, icon, label, false, std::nullopt, grid);
+        auto* tile = new IconTile(m_theme, icon, label, false, std::nullopt, grid);
         tile->setAccessibleName(label);
         RecordsLook::setFocusKey(tile, key);
         flow->addWidget(tile);

@@ -11,6 +11,7 @@
 namespace veska {
 
 class AppModel;
+class Theme;
 class EmptyState;
 class IconTile;
 class PlayerModel;
@@ -25,7 +26,8 @@ class SavedView : public CanvasPage {
     Q_OBJECT
 
 public:
-    SavedView(AppModel& model, PlayerModel& player, LibraryLinks links = {}, QWidget* parent = nullptr);
+    SavedView(AppModel& model, PlayerModel& player, Theme& theme, LibraryLinks links = {},
+              QWidget* parent = nullptr);
 
     /// Starts the mix practice with `mix` through the guarded runner (a press while busy is dropped).
     void playMix(const Payload& mix);
@@ -45,6 +47,7 @@ private:
     void open(const std::function<QWidget*()>& page);
 
     AppModel& m_model;
+    Theme& m_theme;
     PlayerModel& m_player;
     LibraryLinks m_links;
     std::vector<IconTile*> m_links_;

@@ -2,9 +2,10 @@
 
 #include "core/AppModel.h"
 #include "design/Card.h"
-#include "design/DesignTheme.h"
 #include "design/LazyColumn.h"
+#include "design/Theme.h"
 #include "design/Typography.h"
+#include "records/LibraryLook.h"
 #include "records/RecordsLook.h"
 #include "records/logic/SyncText.h"
 
@@ -16,12 +17,8 @@ namespace veska {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* selectable(QLabel* label)
 {
-    auto* label = new QLabel(text, parent);
-    // Payloads come from the server or a record: never read as rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -33,21 +30,19 @@ QCoro::Task<void> syncWork(AppModel* model)
 
 } // namespace
 
-SyncView::SyncView(AppModel& model, QWidget* parent)
-    : CanvasPage(model, QStringLiteral("Your records, together."), QString(), parent), m_model(model)
+SyncView::SyncView(AppModel& model, Theme& theme, QWidget* parent)
+    : CanvasPage(theme, QStringLiteral("Your records, together."), QString(), parent), m_model(model),
+      m_theme(theme)
 {
     setObjectName(QStringLiteral("syncPage"));
 
-    m_sync = new QPushButton(QStringLiteral("Sync now"), this);
+    m_sync = LibraryLook::button(QStringLiteral("Sync now"), this, LibraryLook::Button::Prominent);
     m_sync->setObjectName(QStringLiteral("syncNow"));
-    m_sync->setAccessibleName(QStringLiteral("Sync now"));
-    m_sync->setStyleSheet(RecordsLook::prominentStyle(DesignTheme::palette(model)));
     connect(m_sync, &QPushButton::clicked, this, &SyncView::syncNow);
-    addContent(m_sync);
+    addContent(m_sync, Qt::AlignLeft);
 
-    m_none = new QLabel(QStringLiteral("No unresolved conflicts."), this);
+    m_none = LibraryLook::label(QStringLiteral("No unresolved conflicts."), this);
     m_none->setObjectName(QStringLiteral("noConflicts"));
-    m_none->setTextFormat(Qt::PlainText);
     addContent(m_none);
 
     m_list = new LazyColumn(14, this);
@@ -61,11 +56,11 @@ SyncView::SyncView(AppModel& model, QWidget* parent)
     });
     connect(&model, &AppModel::conflictsChanged, this, &SyncView::refreshConflicts);
     connect(&model, &AppModel::busyChanged, this, [this] { m_sync->setEnabled(!m_model.busy()); });
-    connect(&model, &AppModel::preferencesChanged, this,
-            [this] { m_sync->setStyleSheet(RecordsLook::prominentStyle(DesignTheme::palette(m_model))); });
+    connect(&theme, &Theme::changed, this, [this] { LibraryLook::restyle(m_theme, this); });
     m_sync->setEnabled(!model.busy());
     refreshHeading();
     refreshConflicts();
+    LibraryLook::restyle(m_theme, this);
 }
 
 void SyncView::refreshHeading()
@@ -87,19 +82,19 @@ void SyncView::refreshConflicts()
 QWidget* SyncView::buildCard(int index, QWidget* parent)
 {
     const Conflict& conflict = m_model.conflicts()[size_t(index)];
-    auto* card = new Card(m_model, parent);
+    auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("conflict_") + conflict.id);
 
-    auto* heading = new QLabel(QStringLiteral("Record conflict"), card);
+    auto* heading = LibraryLook::label(QStringLiteral("Record conflict"), card);
     heading->setFont(Typography::font(TextStyle::Headline, card));
     card->addContent(heading);
     const QString local = QStringLiteral("This device: ") +
                           SyncText::sideText(SyncText::localPayload(m_model.records(), conflict.id));
     const QString server = QStringLiteral("Server: ") + SyncText::sideText(SyncText::remotePayload(conflict));
-    auto* localLabel = plainLabel(local, card);
+    auto* localLabel = selectable(LibraryLook::label(local, card));
     localLabel->setObjectName(QStringLiteral("deviceCopy"));
     card->addContent(localLabel);
-    auto* serverLabel = plainLabel(server, card);
+    auto* serverLabel = selectable(LibraryLook::label(server, card));
     serverLabel->setObjectName(QStringLiteral("serverCopy"));
     card->addContent(serverLabel);
 
@@ -112,9 +107,8 @@ QWidget* SyncView::buildCard(int index, QWidget* parent)
         bool keepLocal;
     } actions[] = {{QStringLiteral("Keep this device"), true}, {QStringLiteral("Use server copy"), false}};
     for (const auto& action : actions) {
-        auto* button = new QPushButton(action.label, buttons);
+        auto* button = LibraryLook::button(action.label, buttons);
         button->setObjectName(action.keepLocal ? QStringLiteral("keepLocal") : QStringLiteral("useServer"));
-        button->setAccessibleName(action.label);
         button->setAccessibleDescription(
             QStringLiteral("Record conflict %1 of %2").arg(index + 1).arg(m_model.conflicts().size()));
         const bool keep = action.keepLocal;
@@ -132,6 +126,7 @@ QWidget* SyncView::buildCard(int index, QWidget* parent)
     }
     row->addStretch();
     card->addContent(buttons);
+    LibraryLook::restyle(m_theme, card);
     return card;
 }
 

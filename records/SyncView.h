@@ -8,6 +8,7 @@ class QPushButton;
 namespace veska {
 
 class AppModel;
+class Theme;
 class LazyColumn;
 
 /// The page on which the person syncs the profile's records by hand and settles the conflicts a
@@ -19,7 +20,7 @@ class SyncView : public CanvasPage {
     Q_OBJECT
 
 public:
-    explicit SyncView(AppModel& model, QWidget* parent = nullptr);
+    SyncView(AppModel& model, Theme& theme, QWidget* parent = nullptr);
 
     /// "Sync now": the sync through the guarded runner (a press while it is busy is dropped).
     void syncNow();
@@ -36,6 +37,7 @@ private:
     QWidget* buildCard(int index, QWidget* parent);
 
     AppModel& m_model;
+    Theme& m_theme;
     QPushButton* m_sync = nullptr;
     QLabel* m_none = nullptr;
     LazyColumn* m_list = nullptr;

@@ -10,6 +10,7 @@
 #include "design/LazyColumn.h"
 #include "design/Navigator.h"
 #include "design/SectionTitle.h"
+#include "design/Theme.h"
 #include "records/LearnView.h"
 #include "records/OfflineView.h"
 #include "records/SavedView.h"
@@ -51,6 +52,7 @@ struct LibraryFixture : ::testing::Test {
     standin::StandinServer server;
     TempDir dir;
     std::unique_ptr<CatalogModel> model;
+    Theme theme;
     std::unique_ptr<PlayerModel> player;
     std::unique_ptr<Navigator> navigator;
     double uptime = 100;
@@ -68,6 +70,12 @@ struct LibraryFixture : ::testing::Test {
             QSslCertificate::fromData(QByteArray::fromStdString(server.certificates().caCertificatePem));
         model = std::make_unique<CatalogModel>(environment);
         model->setServer(QString::fromStdString(server.rootUrl()));
+        // The theme follows the preferences, as the application's does.
+        QObject::connect(model.get(), &AppModel::preferencesChanged, &theme, [this] {
+            theme.setName(model->preferences().theme);
+            theme.setLargeText(model->preferences().largeText);
+            theme.setLanguage(model->preferences().language);
+        });
         model->updatePreferences([](Preferences& p) {
             p.theme = QStringLiteral("Dusk");
             p.language = QStringLiteral("en");
@@ -75,6 +83,8 @@ struct LibraryFixture : ::testing::Test {
         player = std::make_unique<PlayerModel>(*model, fakePlayerEnvironment(&uptime, false));
         navigator = std::make_unique<Navigator>();
         navigator->resize(900, 1200);
+        // The window takes the theme's colours, as the main window does.
+        theme.styleWindow(navigator.get());
     }
 
     void TearDown() override
@@ -171,7 +181,7 @@ TEST_F(LibraryFixture, WithoutAnAudioPracticeThereAreNoSoundMixesEvenWithSavedOn
 {
     model->setPractices({practiceOf("a", "guided", std::nullopt, idA)});
     model->save(RecordKind::preset, Payload{{PayloadKey::name, JSONValue("Rainy")}}, QStringLiteral("p1"));
-    auto* page = host(new SavedView(*model, *player, links()));
+    auto* page = host(new SavedView(*model, *player, theme, links()));
     EXPECT_EQ(page->mixesTitle(), nullptr);
     EXPECT_TRUE(page->mixTiles().empty());
     ASSERT_TRUE(page->emptyState());
@@ -189,7 +199,7 @@ TEST_F(LibraryFixture, WithoutAnAudioPracticeThereAreNoSoundMixesEvenWithSavedOn
 TEST_F(LibraryFixture, ShorelinePlaysOnTheFirstAudioPracticeAtItsLevels)
 {
     model->setPractices({practiceOf("a"), practiceOf("first", "audio"), practiceOf("second", "audio")});
-    auto* page = host(new SavedView(*model, *player, links()));
+    auto* page = host(new SavedView(*model, *player, theme, links()));
     QTest::mouseClick(page->mixTiles()[0], Qt::LeftButton);
     waitIdle();
     ASSERT_TRUE(player->practice().has_value()) << model->message().toStdString();
@@ -218,7 +228,7 @@ TEST_F(LibraryFixture, SavedMixesAreNamedAndDeletedFromTheirMenuWithoutAQuestion
     model->save(RecordKind::preset, Payload{{PayloadKey::name, JSONValue("Gone")}}, QStringLiteral("gone"));
     model->deleteRecord(model->records().back());
     model->toggleFavourite(model->practices()[1]);
-    auto* page = host(new SavedView(*model, *player, links()));
+    auto* page = host(new SavedView(*model, *player, theme, links()));
     ASSERT_EQ(page->mixTiles().size(), 3u);
     EXPECT_EQ(page->mixTiles()[1]->label(), QStringLiteral("My mix"));
     EXPECT_EQ(page->mixTiles()[2]->label(), QStringLiteral("7"));
@@ -241,7 +251,7 @@ TEST_F(LibraryFixture, SavedMixesAreNamedAndDeletedFromTheirMenuWithoutAQuestion
 
 TEST_F(LibraryFixture, TheLinkTilesOpenTheirPages)
 {
-    auto* page = host(new SavedView(*model, *player, links()));
+    auto* page = host(new SavedView(*model, *player, theme, links()));
     ASSERT_EQ(page->linkTiles().size(), 4u);
     for (IconTile* tile : page->linkTiles()) {
         SCOPED_TRACE(tile->label().toStdString());
@@ -263,7 +273,7 @@ TEST_F(LibraryFixture, ADaySavedTwiceMakesTwoRoutinesAndAMissingPracticeSavesNot
     ASSERT_TRUE(learning.programmes && !learning.programmes->empty());
     const Programme programme = learning.programmes->front();
     ASSERT_GE(programme.days.size(), 3u);
-    auto* page = host(new LearnView(*model, links()));
+    auto* page = host(new LearnView(*model, theme, links()));
     ASSERT_EQ(page->disclosures().size(), learning.programmes->size());
     EXPECT_FALSE(page->disclosures()[0]->isChecked());
     page->disclosures()[0]->click();
@@ -300,7 +310,7 @@ TEST_F(LibraryFixture, ADaySavedTwiceMakesTwoRoutinesAndAMissingPracticeSavesNot
 TEST_F(LibraryFixture, BookmarkThenRemoveLeavesATombstoneThatTheNextBookmarkRevives)
 {
     const Book book = model->learning().books.front();
-    auto* page = host(new LearnView(*model, links()));
+    auto* page = host(new LearnView(*model, theme, links()));
     auto bookmarkButton = [&] { return button(page->bookCards().front(), QStringLiteral("bookmark")); };
     EXPECT_EQ(bookmarkButton()->text(), QStringLiteral("Bookmark"));
     bookmarkButton()->click();
@@ -328,7 +338,7 @@ TEST_F(LibraryFixture, BookmarkThenRemoveLeavesATombstoneThatTheNextBookmarkRevi
 
 TEST_F(LibraryFixture, BookLinksOpenTheHttpsPublisherAndTheFirstMatchingPractice)
 {
-    auto* page = host(new LearnView(*model, links()));
+    auto* page = host(new LearnView(*model, theme, links()));
     const auto& books = model->learning().books;
     ASSERT_EQ(page->bookCards().size(), books.size());
     for (size_t i = 0; i < books.size(); ++i) {
@@ -361,7 +371,7 @@ TEST_F(LibraryFixture, TheSizeLineCountsWholeMebibytesAndASharedIdOnce)
     model->setPractices({practiceOf("one", "guided", idA, idB), practiceOf("two", "guided", QString(), idA),
                          practiceOf("none", "guided", QString(), std::nullopt)});
     cache(idA, 1048575);
-    auto* page = host(new OfflineView(*model, *player));
+    auto* page = host(new OfflineView(*model, *player, theme));
     EXPECT_EQ(page->sizeLabel()->text(), QStringLiteral("Downloaded media: 0 MB"));
     ASSERT_EQ(page->cards()->rowCount(), 2u);
     // The second practice has one "Audio" row.
@@ -378,7 +388,7 @@ TEST_F(LibraryFixture, WhileAPracticeIsLoadedNeitherRemovalTouchesAFile)
 {
     model->setPractices({practiceOf("one", "guided", idA, std::nullopt)});
     cache(idA, 10);
-    auto* page = host(new OfflineView(*model, *player));
+    auto* page = host(new OfflineView(*model, *player, theme));
     loadPractice(model->practices()[0]);
     settle();
     button(page->cards()->row(0), QStringLiteral("remove_Image"))->click();
@@ -393,7 +403,7 @@ TEST_F(LibraryFixture, ADownloadTurnsTheRowIntoRemoveDownload)
 {
     server.addMedia(idA.toStdString(), std::string(2048, 'a'), "image/png");
     model->setPractices({practiceOf("one", "guided", idA, std::nullopt)});
-    auto* page = host(new OfflineView(*model, *player));
+    auto* page = host(new OfflineView(*model, *player, theme));
     QPushButton* download = button(page->cards()->row(0), QStringLiteral("download_Image"));
     ASSERT_TRUE(download);
     EXPECT_EQ(download->accessibleName(), QStringLiteral("Download"));
@@ -422,7 +432,7 @@ TEST_F(LibraryFixture, RemoveAllSkipsAnInvalidIdAndTouchesNothingOutsideTheCatal
     const QString folder = QFileInfo(model->mediaURL(idA)).path();
     const QString beside = folder + QStringLiteral("/") + upper;
     QFile(beside).open(QIODevice::WriteOnly);
-    auto* page = host(new OfflineView(*model, *player));
+    auto* page = host(new OfflineView(*model, *player, theme));
     QPushButton* badDownload = button(page->cards()->row(0), QStringLiteral("download_Image"));
     ASSERT_TRUE(badDownload);
     badDownload->click();
@@ -447,7 +457,7 @@ TEST_F(LibraryFixture, AFailedRemovalEndsRemoveAllWithItsSentence)
     // A folder where a cached file would be cannot be removed as a file.
     const QString blocked = model->mediaURL(idA);
     QDir().mkpath(blocked + QStringLiteral("/inside"));
-    auto* page = host(new OfflineView(*model, *player));
+    auto* page = host(new OfflineView(*model, *player, theme));
     const QUuid before = page->refreshID();
     page->removeAllButton()->click();
     EXPECT_FALSE(model->message().isEmpty());
@@ -461,19 +471,26 @@ TEST_F(LibraryFixture, AFailedRemovalEndsRemoveAllWithItsSentence)
 
 TEST_F(LibraryFixture, ScreenshotsForPeople)
 {
-    server.addMedia(idA.toStdString(), std::string(16, 'a'), "image/png");
-    model->setPractices(model->practices());
-    for (const QString& theme : {QStringLiteral("Dusk"), QStringLiteral("Ivory")}) {
-        model->updatePreferences([&](Preferences& p) { p.theme = theme; });
-        const QString suffix = theme.toLower();
-        auto* saved = host(new SavedView(*model, *player, links()));
+    // The built-in catalog with media ids on its first practices, one of them cached.
+    std::vector<Practice> catalog = model->practices();
+    for (size_t i = 0; i < catalog.size() && i < 3; ++i) {
+        catalog[i].imageAsset = QStringLiteral("%1").arg(2 * i + 1, 32, 16, QLatin1Char('0'));
+        catalog[i].audioAsset = i == 1 ? std::nullopt : std::optional<QString>(idA);
+    }
+    model->setPractices(catalog);
+    cache(idA, 3 * 1048576 + 5);
+    model->toggleFavourite(catalog[0]);
+    for (const QString& name : {QStringLiteral("Dusk"), QStringLiteral("Ivory")}) {
+        model->updatePreferences([&](Preferences& p) { p.theme = name; });
+        const QString suffix = name.toLower();
+        auto* saved = host(new SavedView(*model, *player, theme, links()));
         shot(*navigator, QStringLiteral("saved-") + suffix);
         (void)saved;
-        auto* learn = host(new LearnView(*model, links()));
+        auto* learn = host(new LearnView(*model, theme, links()));
         learn->disclosures().front()->click();
         settle();
         shot(*navigator, QStringLiteral("learn-") + suffix);
-        host(new OfflineView(*model, *player));
+        host(new OfflineView(*model, *player, theme));
         shot(*navigator, QStringLiteral("offline-") + suffix);
     }
 }

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/LazyColumn.h"
 #include "design/Navigator.h"
+#include "design/Theme.h"
 #include "records/SyncView.h"
 #include "tests/support/MemorySecretStore.h"
 
@@ -12,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSslCertificate>
@@ -30,6 +32,7 @@ struct SyncFixture : ::testing::Test {
     test::TempDir dir;
     test::FixedClock clock;
     std::unique_ptr<AppModel> model;
+    Theme theme;
     Navigator navigator;
 
     void SetUp() override
@@ -44,6 +47,15 @@ struct SyncFixture : ::testing::Test {
             QSslCertificate::fromData(QByteArray::fromStdString(server.certificates().caCertificatePem));
         model = std::make_unique<AppModel>(e);
         model->setServer(QString::fromStdString(server.rootUrl()));
+        // The theme follows the preferences, as the application's does.
+        QObject::connect(model.get(), &AppModel::preferencesChanged, &theme, [this] {
+            theme.setName(model->preferences().theme);
+            theme.setLargeText(model->preferences().largeText);
+            theme.setLanguage(model->preferences().language);
+        });
+        model->updatePreferences([](Preferences& p) { p.language = QStringLiteral("en"); });
+        // The window takes the theme's colours, as the main window does.
+        theme.styleWindow(&navigator);
     }
 
     void TearDown() override
@@ -63,7 +75,7 @@ struct SyncFixture : ::testing::Test {
 
     SyncView* page()
     {
-        auto* view = new SyncView(*model);
+        auto* view = new SyncView(*model, theme);
         navigator.setRoot(view);
         navigator.resize(800, 700);
         navigator.show();
@@ -148,4 +160,29 @@ TEST_F(SyncFixture, AConflictShowsBothCopiesAndResolvingTheLastBringsBackTheCalm
     EXPECT_TRUE(view->noConflictsLabel()->isVisible());
     EXPECT_EQ(view->conflictList()->rowCount(), 0u);
     EXPECT_EQ(view->subtitle(), QStringLiteral("Sync · 0 pending"));
+}
+
+TEST_F(SyncFixture, ScreenshotsForPeople)
+{
+    signUp();
+    model->save(RecordKind::journal,
+                Payload{{PayloadKey::type, JSONValue("stress")}, {PayloadKey::rating, JSONValue(3)}},
+                QStringLiteral("J1"));
+    SyncView* view = page();
+    view->syncNow();
+    waitIdle();
+    server.changeRecordAsAnotherClient(email, "J1", "journal", {{"type", "stress"}, {"rating", 2}});
+    model->save(RecordKind::journal,
+                Payload{{PayloadKey::type, JSONValue("stress")}, {PayloadKey::rating, JSONValue(5)}},
+                QStringLiteral("J1"));
+    view->syncNow();
+    waitIdle();
+    for (const QString& theme : {QStringLiteral("Dusk"), QStringLiteral("Ivory")}) {
+        model->updatePreferences([&](Preferences& p) { p.theme = theme; });
+        settle();
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        navigator.grab().save(folder + QStringLiteral("/sync-") + theme.toLower() + QStringLiteral(".png"));
+    }
+    EXPECT_FALSE(model->conflicts().empty());
 }
