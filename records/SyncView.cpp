@@ -17,12 +17,6 @@ namespace veska {
 
 namespace {
 
-QLabel* selectable(QLabel* label)
-{
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 QCoro::Task<void> syncWork(AppModel* model)
 {
     co_await model->sync();
@@ -91,10 +85,10 @@ QWidget* SyncView::buildCard(int index, QWidget* parent)
     const QString local = QStringLiteral("This device: ") +
                           SyncText::sideText(SyncText::localPayload(m_model.records(), conflict.id));
     const QString server = QStringLiteral("Server: ") + SyncText::sideText(SyncText::remotePayload(conflict));
-    auto* localLabel = selectable(LibraryLook::label(local, card));
+    auto* localLabel = LibraryLook::label(local, card);
     localLabel->setObjectName(QStringLiteral("deviceCopy"));
     card->addContent(localLabel);
-    auto* serverLabel = selectable(LibraryLook::label(server, card));
+    auto* serverLabel = LibraryLook::label(server, card);
     serverLabel->setObjectName(QStringLiteral("serverCopy"));
     card->addContent(serverLabel);
 
