@@ -21,7 +21,9 @@
 #include "design/logic/Look.h"
 #include "player/AudioNotice.h"
 #include "player/BreathFigure.h"
+#include "player/PersonalSceneView.h"
 #include "player/QuietEnding.h"
+#include "player/SoundPanel.h"
 #include "player/logic/PlayerPresenter.h"
 #include "records/EntryView.h"
 #include "session/PlayerModel.h"
@@ -429,6 +431,10 @@ QWidget* PlayerView::buildLive()
     m_panel->setObjectName(QStringLiteral("soundPanelCard"));
     m_panel->setAccessibleName(QStringLiteral("Sound and display"));
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_panel->addContent(
+        new SoundPanel(m_model, m_player, m_theme,
+                       {[this] { return m_mixName; }, [this](const QString& name) { m_mixName = name; }}),
+        Qt::Alignment());
     column->addWidget(m_panel);
     return live;
 }
@@ -791,12 +797,19 @@ void PlayerView::present()
             m_sceneSheet->setWindowTitle(QStringLiteral("Imagery"));
             m_sceneSheet->setAccessibleName(QStringLiteral("Imagery"));
             auto* column = new QVBoxLayout(m_sceneSheet);
-            // The personal scene comes here; until then (and with no practice loaded) the sheet is empty.
-            auto* done = new QPushButton(QStringLiteral("Done"), m_sceneSheet);
-            done->setObjectName(QStringLiteral("imageryDoneButton"));
-            column->addStretch(1);
-            column->addWidget(done, 0, Qt::AlignRight);
-            connect(done, &QPushButton::clicked, m_sceneSheet, &QDialog::accept);
+            column->setContentsMargins(0, 0, 0, 0);
+            // A new scene each time the sheet opens, so its choices and its motion clock start afresh.
+            if (const auto& practice = m_player.practice()) {
+                QDialog* sheet = m_sceneSheet;
+                column->addWidget(new PersonalSceneView(
+                    m_model, m_player, m_theme, *practice, [sheet] { sheet->accept(); }, m_sceneSheet));
+            } else {
+                auto* done = new QPushButton(QStringLiteral("Done"), m_sceneSheet);
+                done->setObjectName(QStringLiteral("imageryDoneButton"));
+                column->addStretch(1);
+                column->addWidget(done, 0, Qt::AlignRight);
+                connect(done, &QPushButton::clicked, m_sceneSheet, &QDialog::accept);
+            }
             connect(m_sceneSheet, &QDialog::finished, this, [this] {
                 if (m_sceneSheet) {
                     m_sceneSheet->deleteLater();
@@ -806,7 +819,7 @@ void PlayerView::present()
                     m_scene = false;
                 }
             });
-            m_sceneSheet->resize(480, 360);
+            m_sceneSheet->resize(480, 720);
             m_sceneSheet->open();
         }
     } else {

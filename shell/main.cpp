@@ -5,9 +5,11 @@
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
 #include "platform/DialogFileSaver.h"
+#include "platform/QtImagePreparer.h"
 #include "platform/SettingsDefaults.h"
 #include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
+#include "player/PersonalSceneView.h"
 #include "settings/UpdateBanner.h"
 #include "shell/RootView.h"
 #include "shell/VeskaApp.h"
@@ -103,6 +105,13 @@ int main(int argc, char** argv)
         return new veska::UpdateBanner(model, theme, std::move(updates), *laterStore,
                                        [](const QUrl& url) { return veska::UrlOpener::open(url); });
     });
+
+    // The imagery sheet's personal picture is picked in the desktop's open dialog.
+    veska::PersonalSceneView::setImagePreparer(std::make_shared<veska::QtImagePreparer>([] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                            QStringLiteral("Choose personal image"), QString(),
+                                            QStringLiteral("Images (*.jpg *.jpeg *.png)"));
+    }));
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
     try {
