@@ -35,8 +35,8 @@ std::shared_ptr<ImagePreparer>& preparerSlot()
 
 // ---- ScenePreview -----------------------------------------------------------------------------------
 
-ScenePreview::ScenePreview(AppModel& model, const QString& method, QWidget* parent)
-    : QWidget(parent), m_model(model), m_method(method)
+ScenePreview::ScenePreview(Theme& theme, const QString& method, QWidget* parent)
+    : QWidget(parent), m_theme(theme), m_method(method)
 {
     setObjectName(QStringLiteral("scenePreview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -78,7 +78,7 @@ void ScenePreview::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF area(rect());
     if (m_choice == practiceImagery) {
-        ArtView::paintArt(painter, area, m_model, m_method);
+        ArtView::paintArt(painter, area, m_theme, m_method);
         return;
     }
     if (m_choice == myImage) {
@@ -139,7 +139,7 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     connect(m_setting, &QComboBox::activated, this,
             [this](int index) { setChoice(settings().value(index)); });
 
-    m_preview = new ScenePreview(model, practice.method, this);
+    m_preview = new ScenePreview(theme, practice.method, this);
     column->addWidget(m_preview, 1);
     m_motionView = new AmbientMotionView(Ambient::MotionKind::automatic, false, 0,
                                          model.preferences().reducedMotion, m_preview);
@@ -280,6 +280,7 @@ void PersonalSceneView::restyle()
 {
     QPalette page = palette();
     page.setColor(QPalette::Window, m_theme.palette().backgroundColor);
+    page.setColor(QPalette::WindowText, Theme::primary(m_theme.palette()));
     setPalette(page);
     QPalette note = m_note->palette();
     note.setColor(QPalette::WindowText, Theme::secondary(m_theme.palette()));

@@ -29,7 +29,7 @@ class ScenePreview : public QWidget {
     Q_OBJECT
 
 public:
-    ScenePreview(AppModel& model, const QString& method, QWidget* parent = nullptr);
+    ScenePreview(Theme& theme, const QString& method, QWidget* parent = nullptr);
 
     void show(const QString& choice, const std::optional<QImage>& image);
     QString choice() const { return m_choice; }
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    Theme& m_theme;
     QString m_method;
     QString m_choice;
     std::optional<QImage> m_image;

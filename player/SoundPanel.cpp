@@ -37,8 +37,8 @@ double held(double level)
 
 // ---- LevelRow ---------------------------------------------------------------------------------------
 
-LevelRow::LevelRow(AppModel& model, Theme& theme, const QString& name, const QString& icon,
-                   std::function<void(double)> moved, std::function<void()> pressed, QWidget* parent)
+LevelRow::LevelRow(Theme& theme, const QString& name, const QString& icon, std::function<void(double)> moved,
+                   std::function<void()> pressed, QWidget* parent)
     : QWidget(parent), m_theme(theme), m_nameText(name), m_icon(icon)
 {
     setObjectName(QStringLiteral("levelRow ") + name);
@@ -46,7 +46,7 @@ LevelRow::LevelRow(AppModel& model, Theme& theme, const QString& name, const QSt
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    m_button = new RoundIcon(model, icon, QStringLiteral("Mute ") + name, 40, false, this);
+    m_button = new RoundIcon(theme, icon, QStringLiteral("Mute ") + name, 40, false, this);
     row->addWidget(m_button);
     connect(m_button, &RoundIcon::clicked, this, [pressed] { pressed(); });
 
@@ -133,8 +133,8 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     column->setSpacing(14);
 
     // Right now: a changed rating is written at once so that it survives an interruption.
-    column->addWidget(new Eyebrow(model, QStringLiteral("Right now"), this));
-    m_rating = new WeatherPicker(model, QString(), player.beforeRating(), this);
+    column->addWidget(new Eyebrow(theme, QStringLiteral("Right now"), this));
+    m_rating = new WeatherPicker(theme, QString(), player.beforeRating(), this);
     m_rating->setObjectName(QStringLiteral("rightNowPicker"));
     column->addWidget(m_rating);
     connect(m_rating, &WeatherPicker::stressChanged, this, [this](int stress) {
@@ -148,14 +148,14 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     auto* breathing = new QVBoxLayout(m_breathing);
     breathing->setContentsMargins(0, 0, 0, 0);
     breathing->setSpacing(14);
-    breathing->addWidget(new Eyebrow(model, QStringLiteral("Pattern"), m_breathing));
+    breathing->addWidget(new Eyebrow(theme, QStringLiteral("Pattern"), m_breathing));
     auto* patterns = new ChipStrip(m_breathing);
     patterns->setObjectName(QStringLiteral("patternChips"));
     const auto& labels = Breathing::patternLabels();
     for (const QString& key : Breathing::patterns()) {
         const auto found = labels.find(key);
         auto* chip =
-            new ChipToggle(model, QStringLiteral("breath"), found != labels.end() ? found->second : key);
+            new ChipToggle(theme, QStringLiteral("breath"), found != labels.end() ? found->second : key);
         chip->setObjectName(QStringLiteral("pattern ") + key);
         patterns->addChip(chip);
         m_patternChips.push_back(chip);
@@ -166,14 +166,14 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
                                       QStringLiteral("Holds optional · stop if dizzy"), std::nullopt,
                                       m_breathing),
                          0, Qt::AlignLeft);
-    breathing->addWidget(new Eyebrow(model, QStringLiteral("Display"), m_breathing));
+    breathing->addWidget(new Eyebrow(theme, QStringLiteral("Display"), m_breathing));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
     const std::pair<QString, QString> displays[] = {{QStringLiteral("Circle"), QStringLiteral("breath")},
                                                     {QStringLiteral("Text"), QStringLiteral("note")},
                                                     {QStringLiteral("Static"), QStringLiteral("quiet")}};
     for (const auto& [value, icon] : displays) {
-        auto* tile = new IconTile(model, icon, value, false, std::nullopt, m_breathing);
+        auto* tile = new IconTile(theme, icon, value, false, std::nullopt, m_breathing);
         tile->setObjectName(QStringLiteral("display ") + value);
         tiles->addWidget(tile);
         m_displayTiles.push_back(tile);
@@ -183,9 +183,9 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     column->addWidget(m_breathing);
 
     // Voice: the button toggles guidance; the slider stays usable either way.
-    column->addWidget(new Eyebrow(model, QStringLiteral("Voice"), this));
+    column->addWidget(new Eyebrow(theme, QStringLiteral("Voice"), this));
     m_voiceRow = new LevelRow(
-        model, theme, QStringLiteral("Voice"), QStringLiteral("volume"),
+        theme, QStringLiteral("Voice"), QStringLiteral("volume"),
         [this](double level) {
             m_player.setVoiceVolume(level);
             m_player.applyLevels();
@@ -197,11 +197,11 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
         this);
     column->addWidget(m_voiceRow);
 
-    column->addWidget(new Eyebrow(model, QStringLiteral("Fade out"), this));
+    column->addWidget(new Eyebrow(theme, QStringLiteral("Fade out"), this));
     auto* fades = new ChipStrip(this);
     fades->setObjectName(QStringLiteral("fadeChips"));
     for (int seconds : fadeOptions()) {
-        auto* chip = new ChipToggle(model, QStringLiteral("clock"), fadeLabel(seconds));
+        auto* chip = new ChipToggle(theme, QStringLiteral("clock"), fadeLabel(seconds));
         chip->setObjectName(QStringLiteral("fade ") + QString::number(seconds));
         fades->addChip(chip);
         m_fadeChips.push_back(chip);
@@ -209,9 +209,9 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     }
     column->addWidget(fades);
 
-    column->addWidget(new Eyebrow(model, QStringLiteral("Mix"), this));
+    column->addWidget(new Eyebrow(theme, QStringLiteral("Mix"), this));
     m_masterRow = new LevelRow(
-        model, theme, QStringLiteral("Master"), QStringLiteral("volume"),
+        theme, QStringLiteral("Master"), QStringLiteral("volume"),
         [this](double level) {
             m_player.setMaster(level);
             m_player.applyLevels();
@@ -237,7 +237,7 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     for (int i = 0; i < keys.size(); ++i) {
         const auto index = std::size_t(i);
         auto* row = new LevelRow(
-            model, theme, Look::soundLabel(keys[i]), Look::soundIcon(keys[i]),
+            theme, Look::soundLabel(keys[i]), Look::soundIcon(keys[i]),
             [this, index](double level) { setLayer(index, level); },
             [this, index] {
                 const LevelList& levels = m_player.levels();

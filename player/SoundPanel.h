@@ -30,8 +30,8 @@ class LevelRow : public QWidget {
     Q_OBJECT
 
 public:
-    LevelRow(AppModel& model, Theme& theme, const QString& name, const QString& icon,
-             std::function<void(double)> moved, std::function<void()> pressed, QWidget* parent = nullptr);
+    LevelRow(Theme& theme, const QString& name, const QString& icon, std::function<void(double)> moved,
+             std::function<void()> pressed, QWidget* parent = nullptr);
 
     /// Draws `level` and the muted state; never calls back.
     void show(double level, bool muted);
