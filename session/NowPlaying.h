@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace veska {
 
 /// What the desktop's media controls show of the loaded practice.
@@ -17,6 +19,16 @@ struct NowPlayingInfo {
     QString recordId;
 };
 
+/// What the desktop's media keys may ask of the session. Each handler only queues its work on the main
+/// thread and returns at once; an empty handler does nothing.
+struct RemoteCommands {
+    std::function<void()> play;
+    std::function<void()> pause;
+    /// Continues when paused, else pauses (the one play/pause key).
+    std::function<void()> toggle;
+    std::function<void()> stop;
+};
+
 /// Where the now-playing information goes (MPRIS in the application). The default shows nothing.
 class NowPlaying {
 public:
@@ -25,6 +37,8 @@ public:
     virtual void update(const NowPlayingInfo& info) { (void)info; }
     /// Nothing is playing any more.
     virtual void clear() {}
+    /// Takes the handlers the media keys run, once when the player is built; empty handlers when it goes.
+    virtual void setCommands(RemoteCommands commands) { (void)commands; }
 };
 
 } // namespace veska

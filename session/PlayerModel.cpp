@@ -13,6 +13,7 @@
 #include "session/SpeechSynthesiser.h"
 #include "session/StepChime.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,10 +90,12 @@ PlayerModel::PlayerModel(AppModel& model, PlayerEnvironment environment, QObject
         m_timer->setInterval(m_env.tickIntervalMs);
         connect(m_timer, &QTimer::timeout, this, &PlayerModel::tick);
     }
+    registerRemoteCommands();
 }
 
 PlayerModel::~PlayerModel()
 {
+    m_env.nowPlaying->setCommands({});
     if (m_timer) {
         m_timer->stop();
     }
@@ -638,6 +641,44 @@ void PlayerModel::applyLevels()
         m_model.setMessage(AppModel::sentenceFor(error));
     }
     syncRenderer();
+}
+
+void PlayerModel::registerRemoteCommands()
+{
+    // The media keys may arrive while anything else runs: each only queues its work on the main thread,
+    // and the queued work is dropped with the player.
+    const QPointer<PlayerModel> self(this);
+    auto later = [self](void (PlayerModel::*work)()) {
+        return [self, work] {
+            if (self) {
+                QTimer::singleShot(0, self.data(), [self, work] {
+                    if (self) {
+                        (self.data()->*work)();
+                    }
+                });
+            }
+        };
+    };
+    RemoteCommands commands;
+    commands.play = later(&PlayerModel::resume);
+    commands.pause = later(&PlayerModel::pause);
+    commands.toggle = later(&PlayerModel::togglePause);
+    commands.stop = later(&PlayerModel::remoteStop);
+    m_env.nowPlaying->setCommands(std::move(commands));
+}
+
+void PlayerModel::togglePause()
+{
+    if (m_paused) {
+        resume();
+    } else {
+        pause();
+    }
+}
+
+void PlayerModel::remoteStop()
+{
+    finish(false);
 }
 
 void PlayerModel::updateNowPlaying()

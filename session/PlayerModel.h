@@ -250,6 +250,9 @@ private:
     bool startLoaded(std::uint64_t serial);
     void offerMediaNotice();
     void updateNowPlaying();
+    void registerRemoteCommands();
+    void togglePause();
+    void remoteStop();
     void saveCompletion(const Practice& played);
     void continueRoutine(std::optional<RoutineQueue> queue, const QString& scope);
     void playRecording();
