@@ -114,10 +114,10 @@ int main(int argc, char** argv)
     }));
 
     std::unique_ptr<veska::VeskaApp> veskaApp;
+    const veska::PlayerEnvironment playerEnvironment = veska::realPlayerEnvironment();
     try {
-        veskaApp =
-            std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), veska::realPlayerEnvironment(),
-                                              veska::DesktopNotificationCentre::factory());
+        veskaApp = std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), playerEnvironment,
+                                                     veska::DesktopNotificationCentre::factory());
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.
         std::fprintf(stderr, "%s\n", e.what());
@@ -131,6 +131,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    veska::setMediaControlsRaise(playerEnvironment, [app = veskaApp.get()] { app->showMainWindow(); });
     if (!instance.listen()) {
         qCWarning(veska::lcApp)
             << "Another instance holds the single-instance socket; later starts cannot hand "

@@ -2,6 +2,7 @@
 
 #include "platform/EspeakSpeech.h"
 #include "platform/LibsecretStore.h"
+#include "platform/MprisNowPlaying.h"
 #include "platform/PortAudioOutput.h"
 #include "platform/SettingsDefaults.h"
 #include "platform/SndfileRecordingPlayer.h"
@@ -42,7 +43,15 @@ PlayerEnvironment realPlayerEnvironment()
     e.chime = [](float volume) { StepChime::play(volume); };
     e.speech = std::make_shared<EspeakSpeech>();
     e.defaults = std::make_shared<SettingsDefaults>();
+    e.nowPlaying = std::make_shared<MprisNowPlaying>(QStringLiteral("org.mpris.MediaPlayer2.orlenby"));
     return e;
+}
+
+void setMediaControlsRaise(const PlayerEnvironment& environment, std::function<void()> raise)
+{
+    if (auto* mpris = dynamic_cast<MprisNowPlaying*>(environment.nowPlaying.get())) {
+        mpris->setRaise(std::move(raise));
+    }
 }
 
 } // namespace veska

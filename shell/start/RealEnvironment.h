@@ -3,14 +3,20 @@
 #include "core/AppModel.h"
 #include "session/PlayerEnvironment.h"
 
+#include <functional>
+
 namespace veska {
 
 /// The person's own storage folder and keyring, the wall clock and the build's default server.
 AppEnvironment realAppEnvironment();
 
 /// The real sound back-ends: PortAudio for the synthesiser, libsndfile recordings (and the step chime),
-/// espeak-ng speech and the application's QSettings for the player's own settings. Everything else
-/// keeps the engine's usual choice.
+/// espeak-ng speech, the application's QSettings for the player's own settings and the desktop's media
+/// controls over MPRIS as "org.mpris.MediaPlayer2.orlenby". Everything else keeps the engine's usual
+/// choice.
 PlayerEnvironment realPlayerEnvironment();
+
+/// What the media controls' "raise" runs (the main window comes forward); nothing without them.
+void setMediaControlsRaise(const PlayerEnvironment& environment, std::function<void()> raise);
 
 } // namespace veska
