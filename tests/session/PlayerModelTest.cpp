@@ -7,6 +7,7 @@
 #include "core/VeskaError.h"
 #include "session/SpeechSynthesiser.h"
 #include "tests/support/FakeAudioOutput.h"
+#include "tests/support/FakeNowPlaying.h"
 #include "tests/support/FakeRecordingPlayer.h"
 #include "tests/support/MemoryDefaults.h"
 #include "tests/support/MemorySecretStore.h"
@@ -832,6 +833,266 @@ TEST_F(PlayerFixture, AnAutoRoutinePlaysOnUntilStoppedOrTheProfileChanges)
     EXPECT_FALSE(player->practice());
     EXPECT_EQ(model->store().load(first).size(), 3u);
     EXPECT_TRUE(model->records().empty());
+}
+
+// ---- Routines and the check-in, as tables ---------------------------------------------------------
+
+// Three entries, each 30 s (the shortest an entry may be): the breathing practice twice (no options of its
+// own, so it follows the general voice on and master 0.6) and the desk reset with its voice off and
+// volume 40.
+Payload threeEntryRoutine(const char* transition, bool sleep)
+{
+    const JSONObject deskOptions{{PayloadKey::voice, JSONValue("off")},
+                                 {PayloadKey::volume, JSONValue(40)},
+                                 {PayloadKey::duration, JSONValue(30)}};
+    const JSONObject breathOptions{{PayloadKey::duration, JSONValue(30)}};
+    Payload routine{
+        {PayloadKey::name, JSONValue("Evening")},
+        {PayloadKey::sessionIds,
+         JSONValue(JSONArray{JSONValue("comfortable-breathing"), JSONValue("desk-reset"),
+                             JSONValue("comfortable-breathing")})},
+        {PayloadKey::stepOptions, JSONValue(JSONObject{{"desk-reset", JSONValue(deskOptions)},
+                                                       {"comfortable-breathing", JSONValue(breathOptions)}})},
+        {PayloadKey::transition, JSONValue(transition)}};
+    if (sleep) {
+        routine[PayloadKey::sleepMode] = JSONValue(true);
+    }
+    return routine;
+}
+
+TEST_F(PlayerFixture, RoutinesPlayEachEntryWithItsOwnVoiceVolumeAndEnding)
+{
+    struct Case {
+        const char* name;
+        const char* transition;
+        bool sleep;
+        // One line as each entry is loaded, one as it ends naturally.
+        std::vector<const char*> trace;
+    };
+    const Case cases[] = {
+        {"ask loads each next entry paused at its start",
+         "ask",
+         false,
+         {"load comfortable-breathing 1/3 playing 00:30 voice on master 0.6 quiet no",
+          "end records 1 speech yes quietComplete no",
+          "load desk-reset 2/3 paused 00:30 voice off master 0.4 quiet no",
+          "end records 2 speech no quietComplete no",
+          "load comfortable-breathing 3/3 paused 00:30 voice on master 0.6 quiet no",
+          "end records 3 speech yes quietComplete no", "queue none"}},
+        {"auto starts each next entry at once",
+         "auto",
+         false,
+         {"load comfortable-breathing 1/3 playing 00:30 voice on master 0.6 quiet no",
+          "end records 1 speech yes quietComplete no",
+          "load desk-reset 2/3 playing 00:30 voice off master 0.4 quiet no",
+          "end records 2 speech no quietComplete no",
+          "load comfortable-breathing 3/3 playing 00:30 voice on master 0.6 quiet no",
+          "end records 3 speech yes quietComplete no", "queue none"}},
+        {"a sleep routine is quiet throughout and ends quietly only after its last entry",
+         "auto",
+         true,
+         {"load comfortable-breathing 1/3 playing 00:30 voice on master 0.6 quiet yes",
+          "end records 1 speech no quietComplete no",
+          "load desk-reset 2/3 playing 00:30 voice off master 0.4 quiet yes",
+          "end records 2 speech no quietComplete no",
+          "load comfortable-breathing 3/3 playing 00:30 voice on master 0.6 quiet yes",
+          "end records 3 speech no quietComplete yes", "queue none"}},
+    };
+    comfort(ComfortKey::mediaNotice, JSONValue(false));
+    model->updatePreferences([](Preferences& p) { p.voice = true; });
+    const auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = completions().size();
+        QStringList trace;
+        ASSERT_EQ(QCoro::waitFor(outcomeOf(player->playRoutine(threeEntryRoutine(c.transition, c.sleep)))),
+                  std::nullopt);
+        for (int guard = 0; player->practice() && guard < 5; ++guard) {
+            ASSERT_TRUE(player->queue());
+            trace << QStringLiteral("load %1 %2/%3 %4 %5 voice %6 master %7 quiet %8")
+                         .arg(player->practice()->id)
+                         .arg(player->queue()->index + 1)
+                         .arg(player->queue()->entries.size())
+                         .arg(player->paused() ? QStringLiteral("paused") : QStringLiteral("playing"),
+                              player->remainingText(),
+                              player->sessionVoice() ? QStringLiteral("on") : QStringLiteral("off"))
+                         .arg(player->master())
+                         .arg(yesNo(player->quiet()));
+            if (player->paused()) {
+                player->resume();
+            }
+            log.clear();
+            play(30.25);
+            const bool spoke = std::any_of(log.begin(), log.end(), [](const QString& line) {
+                return line.startsWith(QStringLiteral("speak"));
+            });
+            trace << QStringLiteral("end records %1 speech %2 quietComplete %3")
+                         .arg(completions().size() - before)
+                         .arg(yesNo(spoke), yesNo(player->quietComplete()));
+            spin();
+        }
+        trace << (player->queue() ? QStringLiteral("queue left") : QStringLiteral("queue none"));
+        QStringList expected;
+        for (const char* line : c.trace) {
+            expected << QString::fromUtf8(line);
+        }
+        EXPECT_EQ(trace.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+TEST_F(PlayerFixture, ARoutineEntryKeepsItsOwnRatingAndGoesOnFromItsCheckpoint)
+{
+    comfort(ComfortKey::mediaNotice, JSONValue(false));
+    ASSERT_EQ(QCoro::waitFor(outcomeOf(player->playRoutine(threeEntryRoutine("auto", false)))), std::nullopt);
+    player->setBeforeRating(6); // given for entry 1 only
+    play(30.25);
+    spin();
+    ASSERT_TRUE(player->practice());
+    EXPECT_EQ(player->queue()->index, 1);
+    EXPECT_EQ(player->beforeRating(), -1) << "a rating of entry 1 is never carried to entry 2";
+    ASSERT_EQ(completions().size(), 1u);
+    const QString firstId = completions().front().id;
+
+    // Entry 2 is interrupted by a quit and continued from its checkpoint: it keeps queue and index
+    // and at its natural end the routine goes on with entry 3.
+    play(4);
+    player->saveCheckpoint(true);
+    player.reset();
+    makePlayer();
+    const std::optional<SessionCheckpoint> offered = player->recoverableCheckpoint();
+    ASSERT_TRUE(offered);
+    ASSERT_TRUE(offered->queue);
+    EXPECT_EQ(offered->queue->index, 1);
+    ASSERT_EQ(start(offered->practice, std::nullopt, offered), std::nullopt);
+    EXPECT_TRUE(player->paused());
+    player->resume();
+    play(26.25);
+    spin();
+    ASSERT_TRUE(player->practice());
+    ASSERT_TRUE(player->queue());
+    EXPECT_EQ(player->queue()->index, 2);
+
+    const std::vector<LocalRecord> stored = completions();
+    ASSERT_EQ(stored.size(), 2u);
+    for (const LocalRecord& record : stored) {
+        SCOPED_TRACE(record.id.toStdString());
+        const bool first = record.id == firstId;
+        EXPECT_EQ(record.payload.at(PayloadKey::before), first ? JSONValue(6) : JSONValue(nullptr));
+    }
+    EXPECT_NE(stored[0].id, stored[1].id);
+    player->finish(false);
+}
+
+TEST_F(PlayerFixture, CheckInsWriteIntoTheRecordsOwnProfile)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ratings;
+        bool profileChanges;
+        const char* after; // "after" of the stored record, as JSON
+    };
+    const Case cases[] = {
+        {"a rating", {3}, false, "3"},
+        {"a rating taken back", {3, -1}, false, "null"},
+        {"a rating after the profile changed", {4}, true, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(start(breathingPractice()), std::nullopt);
+        play(10);
+        player->finish(false);
+        ASSERT_TRUE(player->lastCompletion());
+        const QString scope = player->lastCompletion()->scope;
+        const QString id = player->lastCompletion()->id;
+        if (c.profileChanges) {
+            model->setServer(QStringLiteral("https://calm.example.org"));
+            ASSERT_NE(model->scope(), scope);
+        }
+        QSignalSpy reloaded(model.get(), &AppModel::recordsChanged);
+        for (const int rating : c.ratings) {
+            player->saveAfterRating(rating);
+        }
+        EXPECT_EQ(reloaded.isEmpty(), c.profileChanges) << "only the current profile's records reload";
+        const std::vector<LocalRecord> stored = model->store().load(scope);
+        const auto it =
+            std::find_if(stored.begin(), stored.end(), [&](const LocalRecord& r) { return r.id == id; });
+        ASSERT_NE(it, stored.end());
+        EXPECT_EQ(it->payload.at(PayloadKey::after), Codec::decode<JSONValue>(QByteArray(c.after)));
+        EXPECT_EQ(player->lastCompletion()->id, id);
+    }
+}
+
+TEST_F(PlayerFixture, MixNamesAreCheckedAndASavedMixPlaysBackAsSaved)
+{
+    ASSERT_EQ(start(breathingPractice()), std::nullopt);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\x8A"); // one character, four bytes
+    struct Case {
+        QString name;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {QStringLiteral("   "), "Enter a short mix name."},
+        {emoji.repeated(101), "Enter a short mix name."},
+        {emoji.repeated(61), "Enter a short name (up to 240 UTF-8 bytes)."}, // 244 bytes
+        {emoji.repeated(60), "(no failure)"},                                // 240 bytes
+    };
+    const auto failureOf = [&](const QString& name) {
+        try {
+            player->saveMix(name);
+        } catch (const VeskaError& error) {
+            return error.message().toStdString();
+        }
+        return std::string("(no failure)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(failureOf(c.name), c.sentence);
+    }
+
+    player->setLevels({0.1, 0.35, 0, 0, 0.5, 0});
+    player->setMaster(0.5);
+    player->saveMix(QStringLiteral("Evening"));
+    player->finish(false);
+    RecordList presets = model->recordsOfKind(RecordKind::preset);
+    const auto saved = std::find_if(presets.begin(), presets.end(), [](const auto& r) {
+        return r.payload.at(PayloadKey::name) == JSONValue("Evening");
+    });
+    ASSERT_NE(saved, presets.end());
+    ASSERT_EQ(start(breathingPractice(), saved->payload), std::nullopt);
+    EXPECT_DOUBLE_EQ(player->master(), 0.5);
+    EXPECT_EQ(player->levels(), (LevelList{0.1, 0.35, 0, 0, 0.5, 0}));
+    EXPECT_EQ(player->practice()->title, QStringLiteral("Evening"));
+}
+
+TEST_F(PlayerFixture, MediaKeysOnlyQueueTheirWorkAndAreDroppedWithThePlayer)
+{
+    auto fake = std::make_shared<FakeNowPlaying>();
+    PlayerEnvironment env = environment();
+    env.nowPlaying = fake;
+    player = std::make_unique<PlayerModel>(*model, env);
+    ASSERT_EQ(fake->calls, QStringList{QStringLiteral("commands")});
+    ASSERT_EQ(start(breathingPractice()), std::nullopt);
+    play(1);
+
+    FakeNowPlaying::press(fake->commands.pause);
+    EXPECT_FALSE(player->paused()) << "the key only queues the pause";
+    spin();
+    EXPECT_TRUE(player->paused());
+    ASSERT_TRUE(fake->shown);
+    EXPECT_EQ(fake->shown->rate, 0);
+    FakeNowPlaying::press(fake->commands.toggle);
+    spin();
+    EXPECT_FALSE(player->paused());
+    EXPECT_EQ(fake->shown->rate, 1);
+
+    const RemoteCommands keys = fake->commands;
+    FakeNowPlaying::press(keys.stop); // queued, then the player goes before it runs
+    player.reset();
+    EXPECT_EQ(fake->calls.last(), QStringLiteral("no commands"));
+    spin();
+    FakeNowPlaying::press(keys.pause); // a key held by the desktop after the player went
+    spin();
+    makePlayer();
 }
 
 } // namespace
