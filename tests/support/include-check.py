@@ -52,9 +52,7 @@ DESIGN_FORBIDDEN_CORE = {
 }
 
 # Includes that break the rules today and are being moved (the link opener behind an interface). A line here that no longer occurs is reported, not failed; delete it.
-KNOWN = {
-    ("shell/PracticeDetail.cpp", "platform/UrlOpener.h"),
-}
+KNOWN: set = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -1,4 +1,4 @@
-#include "platform/UrlOpener.h"
+#include "design/UrlOpener.h"
 
 #include <QDesktopServices>
 
