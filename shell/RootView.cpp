@@ -16,6 +16,7 @@
 #include "records/BodyMapCard.h"
 #include "records/JournalView.h"
 #include "records/LearnView.h"
+#include "records/SyncView.h"
 #include "records/OfflineView.h"
 #include "records/SavedView.h"
 #include "records/TrendsView.h"
@@ -27,7 +28,6 @@
 #include "shell/LibraryPages.h"
 #include "shell/MessageAlert.h"
 #include "shell/MiniPlayer.h"
-#include "shell/PlaceholderPage.h"
 #include "shell/PlayerScreen.h"
 #include "shell/PracticeDetail.h"
 #include "shell/StorageFailureView.h"
@@ -362,7 +362,7 @@ QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& the
     services.saver = fileSaver().get();
     services.pages = [&model, &player, &theme](const QString& page) -> QWidget* {
         if (page == QLatin1String("Sync")) {
-            return new PlaceholderPage(theme, QStringLiteral("Sync & conflicts"));
+            return new SyncView(model, theme);
         }
         return makePage(page, model, player, theme);
     };
