@@ -3,6 +3,7 @@
 // for building and refreshing. Runs offscreen in temporary folders with an in-memory secret store and
 // a player on fake sound: never the person's profile, settings or keyring.
 
+#include "bench/WidgetBenchMain.h"
 #include "core/AppModel.h"
 #include "core/Codec.h"
 #include "core/Insights.h"
@@ -133,26 +134,5 @@ BENCHMARK(ReportOnShareChoice)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Never the person's own folders: every XDG folder and HOME point into one throw-away folder.
-    QTemporaryDir home;
-    for (const char* sub : {"home", "data", "config", "cache", "runtime"}) {
-        QDir(home.path()).mkpath(QString::fromUtf8(sub));
-    }
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root + "/home");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    Fonts::registerApplicationFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return veska::bench::runWidgetBenchmarks(argc, argv);
 }
