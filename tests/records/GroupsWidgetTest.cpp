@@ -1,4 +1,5 @@
 #include "shell/ShellWidgetFixture.h"
+#include "tests/support/WidgetSupport.h"
 
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
@@ -96,21 +97,8 @@ struct GroupsFixture : ::testing::Test {
         }
         throw std::runtime_error("no such practice in the catalog");
     }
-    static void settle(int ms = 0)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString screenshot(QWidget& widget, const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
-        widget.grab().save(path);
-        return path;
-    }
+    static void settle(int ms = 0) { test::settle(ms); }
+    static QString screenshot(QWidget& widget, const QString& name) { return test::screenshot(widget, name); }
 
     GroupLinks links()
     {

@@ -2,6 +2,7 @@
 // offline downloads come from the HTTPS stand-in of the server (127.0.0.1, its certificate authority
 // trusted only through the environment).
 #include "shell/ShellWidgetFixture.h"
+#include "tests/support/WidgetSupport.h"
 
 #include "core/MediaCache.h"
 #include "core/RecordKinds.h"
@@ -95,13 +96,7 @@ struct LibraryFixture : ::testing::Test {
         settle();
     }
 
-    static void settle(int ms = 0)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle(int ms = 0) { test::settle(ms); }
 
     void waitIdle()
     {
@@ -163,14 +158,7 @@ struct LibraryFixture : ::testing::Test {
         file.write(QByteArray(bytes, 'x'));
     }
 
-    static QString shot(QWidget& widget, const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
-        widget.grab().save(path);
-        return path;
-    }
+    static QString shot(QWidget& widget, const QString& name) { return test::screenshot(widget, name); }
 
     static QPushButton* button(QWidget* in, const QString& name) { return in->findChild<QPushButton*>(name); }
 };

@@ -8,6 +8,7 @@
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/WidgetFixture.h"
+#include "tests/support/WidgetSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,14 +76,7 @@ struct RecordsFixture : ::testing::Test {
     QByteArray payloadJson(const QString& id) { return Codec::encode(record(id).value().payload); }
 
     /// Writes what `widget` shows to build/…/screenshots/`name`.png (never committed) and gives the path.
-    static QString screenshot(QWidget& widget, const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
-        widget.grab().save(path);
-        return path;
-    }
+    static QString screenshot(QWidget& widget, const QString& name) { return test::screenshot(widget, name); }
 };
 
 } // namespace veska::test

@@ -15,6 +15,7 @@
 #include "tests/support/FakeSpeech.h"
 #include "tests/support/MemoryDefaults.h"
 #include "tests/support/MemorySecretStore.h"
+#include "tests/support/WidgetSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,23 +111,10 @@ struct ShellFixture : ::testing::Test {
     }
 
     /// Runs the event loop for `ms` and deletes what was scheduled for deletion.
-    static void settle(int ms = 0)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle(int ms = 0) { test::settle(ms); }
 
     /// Writes what `widget` shows to build/…/screenshots/`name`.png and gives the path.
-    static QString screenshot(QWidget& widget, const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
-        widget.grab().save(path);
-        return path;
-    }
+    static QString screenshot(QWidget& widget, const QString& name) { return test::screenshot(widget, name); }
 
     double uptime = 100;
 };
