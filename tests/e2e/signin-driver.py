@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Signs in over the settings screen of the running application as a screen-reader user would: opens
 "Settings" from the sidebar, enters the server address, saves it, enters the e-mail and password, presses
-"Sign in" and waits for the alert "Sync complete.". Then the account's name and e-mail must be shown and
-the password field must be empty, and the server must have seen the sign-in and the sync. With
---untrusted (the stand-in's CA is not in the system store) the sign-in must end with the certificate
-sentence, leave the screen a guest's and reach no action of the server.
+"Sign in" and waits for the alert "Sync complete.". Then the account's name and e-mail must be shown,
+the password field must be empty, no file of the throw-away profile may hold the password, and the
+server must have seen the sign-in and the sync. With --untrusted (the stand-in's CA is not in the system
+store) the sign-in must end with the certificate sentence, leave the screen a guest's and reach no action
+of the server.
 
 The account is registered over the server's own API first. Started by run-a11y.sh (through run-signin.sh)
 inside a throw-away session; it never starts or stops anything itself.
@@ -182,6 +183,7 @@ class SignIn:
         if password.queryText().characterCount != 0:
             raise Failure("the password field still holds text after the sign-in")
         log("the password field is empty")
+        self.password_stored_nowhere()
 
         # A sync with nothing to send only lists the server's records.
         counts = self.server.counts()
@@ -189,6 +191,23 @@ class SignIn:
         if counts.get("login") != 1 or not syncing:
             raise Failure(f"the server saw {counts} in place of one sign-in and a sync")
         log(f"the server saw one sign-in, then {syncing}")
+
+    def password_stored_nowhere(self):
+        folders = {os.environ[v] for v in ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME")}
+        secret = PASSWORD.encode()
+        read = 0
+        for folder in folders:
+            for parent, _, files in os.walk(folder):
+                for name in files:
+                    path = os.path.join(parent, name)
+                    try:
+                        with open(path, "rb") as f:
+                            if secret in f.read():
+                                raise Failure(f"the file {path} holds the password")
+                    except OSError:
+                        continue
+                    read += 1
+        log(f"none of the profile's {read} files holds the password")
 
     def refused(self, texts):
         if UNTRUSTED not in texts:
