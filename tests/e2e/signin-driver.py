@@ -105,7 +105,10 @@ class SignIn:
         )
 
     def press(self, name):
-        do_action(self.control(name, (pyatspi.ROLE_PUSH_BUTTON,)), "Press")
+        button = self.control(name, (pyatspi.ROLE_PUSH_BUTTON,))
+        # A button is disabled while the application is busy; a press then would be lost.
+        wait_for(f"{name!r} to be enabled", lambda: button.getState().contains(pyatspi.STATE_ENABLED), WAIT)
+        do_action(button, "Press")
         log(f"pressed {name!r}")
 
     def enter(self, name, text):
