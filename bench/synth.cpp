@@ -1,6 +1,9 @@
 // The synthesiser's cost: rendered seconds per wall second with all six layers on, fresh and after 30
-// days of frames (its cost must not grow with the process's age), and the worst single buffer of 512
-// frames over 10,000. A plain transcription of the formulas (sin of 2π f t) is measured beside it.
+// days of frames (its cost must not grow with the process's age), the cost of one buffer of 256 frames
+// (a period of the dummy JACK device) and 512 frames, median and worst over 10,000, and the same while
+// other work has pushed the renderer's data out of the caches between two buffers, as happens on the
+// audio thread between callbacks. A plain transcription of the formulas (sin of 2π f t) is measured
+// beside it.
 #include "session/SynthRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -48,17 +51,30 @@ void BM_AllLayers_After30Days(benchmark::State& state)
     renderSecond(state, thirtyDays);
 }
 
-void worstBuffer(benchmark::State& state, std::uint64_t startFrame)
+// Reads and writes 8 MB, more than the caches hold, as other work between two callbacks would.
+void evictCaches()
+{
+    static std::vector<char> other(8 << 20);
+    for (std::size_t i = 0; i < other.size(); i += 64) {
+        other[i] = char(other[i] + 1);
+    }
+    benchmark::DoNotOptimize(other.data());
+}
+
+void worstBuffer(benchmark::State& state, std::uint64_t startFrame, std::uint32_t frames, bool cold)
 {
     SynthRenderer renderer;
     renderer.setFrame(startFrame);
     renderer.update(allLayers, false, 1.0f, 1.0f);
     Buffers b;
-    std::vector<double> micros(10000);
+    std::vector<double> micros(cold ? 2000 : 10000);
     for (auto _ : state) {
         for (double& us : micros) {
+            if (cold) {
+                evictCaches();
+            }
             const auto t0 = std::chrono::steady_clock::now();
-            renderer.render(512, b.channels, 2);
+            renderer.render(frames, b.channels, 2);
             const auto t1 = std::chrono::steady_clock::now();
             us = std::chrono::duration<double, std::micro>(t1 - t0).count();
         }
@@ -68,16 +84,30 @@ void worstBuffer(benchmark::State& state, std::uint64_t startFrame)
     state.counters["worst_us"] = micros.back();
     state.counters["p99.9_us"] = micros[micros.size() * 999 / 1000];
     state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["period_us"] = 512 * 1e6 / 44100; // the time one buffer lasts
+    state.counters["period_us"] = frames * 1e6 / 44100; // the time one buffer lasts
+    // The share of one core the rendering takes while it plays, at the median cost.
+    state.counters["core_%"] = 100 * micros[micros.size() / 2] / (frames * 1e6 / 44100);
 }
 
 void BM_WorstOf10000Buffers_Fresh(benchmark::State& state)
 {
-    worstBuffer(state, 0);
+    worstBuffer(state, 0, 512, false);
 }
 void BM_WorstOf10000Buffers_After30Days(benchmark::State& state)
 {
-    worstBuffer(state, thirtyDays);
+    worstBuffer(state, thirtyDays, 512, false);
+}
+void BM_Buffer256_Warm(benchmark::State& state)
+{
+    worstBuffer(state, thirtyDays, 256, false);
+}
+void BM_Buffer256_ColdCaches(benchmark::State& state)
+{
+    worstBuffer(state, thirtyDays, 256, true);
+}
+void BM_Buffer512_ColdCaches(benchmark::State& state)
+{
+    worstBuffer(state, thirtyDays, 512, true);
 }
 
 // The formulas as they read, for comparison: sin(2π f t) with t = frame / 44,100.
@@ -125,6 +155,9 @@ BENCHMARK(BM_AllLayers_Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayers_After30Days)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstOf10000Buffers_Fresh)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstOf10000Buffers_After30Days)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Buffer256_Warm)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Buffer256_ColdCaches)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Buffer512_ColdCaches)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTranscription_Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTranscription_After30Days)->Unit(benchmark::kMillisecond);
 

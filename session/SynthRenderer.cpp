@@ -18,14 +18,24 @@ constexpr std::uint32_t swellFine = 300;
 constexpr std::uint32_t swellCoarse = swellFrames / swellFine; // 294
 constexpr std::uint32_t decayFineSize = 512;
 constexpr std::uint32_t decayCoarseSize = strikeFrames / decayFineSize + 1;
+// Frames from one exact anchor of the oscillators to the next. It divides the strike and the swell
+// periods and the second, so a strike always falls on an anchor (the decay restarts at exactly 1).
+constexpr std::uint32_t anchorFrames = 441;
+static_assert(strikeFrames % anchorFrames == 0 && swellFrames % anchorFrames == 0 &&
+              rate % anchorFrames == 0);
 
-// Built once, on the main thread (the first renderer's construction), and only read from then on.
+// Built once, on the main thread (the first renderer's construction), and only read from then on; the
+// audio thread reads them at the anchors only.
 struct Tables {
     std::vector<double> sine;                           // sin(2π k / 44,100)
     std::vector<double> decayCoarse;                    // e^(−512 k / 44,100)
     std::vector<double> decayFine;                      // e^(−k / 44,100)
     std::vector<double> swellCoarseSin, swellCoarseCos; // of h / 294
     std::vector<double> swellFineSin, swellFineCos;     // of l / 88,200
+    // One frame's step: 2 cos ω of each tone, the swell's rotation, the decay's factor.
+    std::array<double, 5> twoCos{};
+    double swellTurnSin = 0, swellTurnCos = 1;
+    double decayStep = 1;
 
     Tables()
     {
@@ -55,6 +65,12 @@ struct Tables {
             swellFineSin[l] = double(std::sin((long double)l / swellFrames));
             swellFineCos[l] = double(std::cos((long double)l / swellFrames));
         }
+        for (std::size_t i = 0; i < toneHz.size(); ++i) {
+            twoCos[i] = double(2 * std::cos(twoPi * toneHz[i] / rate));
+        }
+        swellTurnSin = double(std::sin(1.0L / swellFrames));
+        swellTurnCos = double(std::cos(1.0L / swellFrames));
+        decayStep = double(std::exp(-1.0L / rate));
     }
 };
 
@@ -89,48 +105,72 @@ void SynthRenderer::update(const Levels& levels, bool paused, float master, floa
     m_settings.write(s);
 }
 
+namespace {
+
+// One frame on: each tone by its recurrence, the swell by its rotation, the decay by its factor.
+struct Step {
+    std::array<double, 5> tone, before;
+    double swellSin, swellCos, decay;
+
+    inline void next(const Tables& tab)
+    {
+        for (std::size_t i = 0; i < 5; ++i) {
+            const double after = tab.twoCos[i] * tone[i] - before[i];
+            before[i] = tone[i];
+            tone[i] = after;
+        }
+        const double s = swellSin * tab.swellTurnCos + swellCos * tab.swellTurnSin;
+        swellCos = swellCos * tab.swellTurnCos - swellSin * tab.swellTurnSin;
+        swellSin = s;
+        decay *= tab.decayStep;
+    }
+};
+
+} // namespace
+
 void SynthRenderer::setFrame(std::uint64_t frame)
 {
+    // The state a renderer that had run up to `frame` would hold: the last anchor, turned on from there.
     m_frame = frame;
-    for (std::size_t i = 0; i < toneHz.size(); ++i) {
-        m_phase[i] = std::uint32_t((frame % rate) * toneHz[i] % rate);
+    const std::uint32_t since = std::uint32_t(frame % anchorFrames);
+    anchor(frame - since, m_osc);
+    Step o{m_osc.tone, m_osc.before, m_osc.swellSin, m_osc.swellCos, m_osc.decay};
+    for (std::uint32_t i = 0; i < since; ++i) {
+        o.next(tables());
     }
-    m_strike = std::uint32_t(frame % strikeFrames);
-    const std::uint64_t r = frame % swellFrames;
-    m_swellWhole = frame / swellFrames;
-    m_swellCoarse = std::uint32_t(r / swellFine);
-    m_swellFine = std::uint32_t(r % swellFine);
-    wholeSwellSecondChanged();
+    m_osc = {o.tone, o.before, o.swellSin, o.swellCos, o.decay};
+    m_untilAnchor = anchorFrames - since;
     publish();
 }
 
-void SynthRenderer::wholeSwellSecondChanged()
+void SynthRenderer::anchor(std::uint64_t frame, Oscillators& o) noexcept
 {
-    // Once every 2 s of renderer time: sin and cos of a whole number of radians.
-    m_swellWholeSin = std::sin(double(m_swellWhole));
-    m_swellWholeCos = std::cos(double(m_swellWhole));
-}
-
-inline void SynthRenderer::advance()
-{
-    ++m_frame;
+    const Tables& tab = tables();
+    // Tones: the exact phase (frame × f) mod 44,100, and the one a frame before.
     for (std::size_t i = 0; i < toneHz.size(); ++i) {
-        m_phase[i] += toneHz[i];
-        if (m_phase[i] >= rate) {
-            m_phase[i] -= rate;
-        }
+        const std::uint32_t phase = std::uint32_t((frame % rate) * toneHz[i] % rate);
+        o.tone[i] = tab.sine[phase];
+        o.before[i] = tab.sine[(phase + rate - toneHz[i]) % rate];
     }
-    if (++m_strike == strikeFrames) {
-        m_strike = 0;
+    // The swell's angle frame / 88,200 = q + r / 88,200 with r = 300 h + l, from its whole, coarse
+    // and fine parts; sin and cos of the whole radians change once every 2 s.
+    const std::uint64_t whole = frame / swellFrames;
+    if (whole != m_swellWhole) {
+        m_swellWhole = whole;
+        m_swellWholeSin = std::sin(double(whole));
+        m_swellWholeCos = std::cos(double(whole));
     }
-    if (++m_swellFine == swellFine) {
-        m_swellFine = 0;
-        if (++m_swellCoarse == swellCoarse) {
-            m_swellCoarse = 0;
-            ++m_swellWhole;
-            wholeSwellSecondChanged();
-        }
-    }
+    const std::uint32_t r = std::uint32_t(frame % swellFrames);
+    const std::uint32_t h = r / swellFine, l = r % swellFine;
+    const double cs = tab.swellCoarseSin[h], cc = tab.swellCoarseCos[h];
+    const double fs = tab.swellFineSin[l], fc = tab.swellFineCos[l];
+    const double partSin = cs * fc + cc * fs;
+    const double partCos = cc * fc - cs * fs;
+    o.swellSin = m_swellWholeSin * partCos + m_swellWholeCos * partSin;
+    o.swellCos = m_swellWholeCos * partCos - m_swellWholeSin * partSin;
+    // The bowl's decay e^(−(frame mod 6 s) / 44,100).
+    const std::uint32_t strike = std::uint32_t(frame % strikeFrames);
+    o.decay = tab.decayCoarse[strike / decayFineSize] * tab.decayFine[strike % decayFineSize];
 }
 
 int SynthRenderer::render(std::uint32_t frames, float* const* buffers, int bufferCount) noexcept
@@ -152,26 +192,24 @@ int SynthRenderer::render(std::uint32_t frames, float* const* buffers, int buffe
     const double tone432f = double(levels[4]) * 0.06;
     const double tone528f = double(levels[5]) * 0.06;
 
+    // The working state in locals for the loop, stored back once at the end.
+    std::uint64_t frame = m_frame;
+    std::uint64_t seed = m_seed;
+    double smooth = m_smooth;
+    std::uint32_t untilAnchor = m_untilAnchor;
+    Step o{m_osc.tone, m_osc.before, m_osc.swellSin, m_osc.swellCos, m_osc.decay};
+
     for (std::uint32_t n = 0; n < frames; ++n) {
         // Noise, one step per frame, also while paused.
-        m_seed = m_seed * 6364136223846793005ULL + 1;
-        const double w = 2.0 * (double(m_seed >> 32) / 4294967295.0) - 1.0;
-        m_smooth = w * 0.015 + m_smooth * 0.985;
+        seed = seed * 6364136223846793005ULL + 1;
+        const double w = 2.0 * (double(seed >> 32) / 4294967295.0) - 1.0;
+        smooth = w * 0.015 + smooth * 0.985;
 
-        // sin(frame / 88,200) from sin and cos of its whole, coarse and fine parts.
-        const double cs = tab.swellCoarseSin[m_swellCoarse], cc = tab.swellCoarseCos[m_swellCoarse];
-        const double fs = tab.swellFineSin[m_swellFine], fc = tab.swellFineCos[m_swellFine];
-        const double partSin = cs * fc + cc * fs;
-        const double partCos = cc * fc - cs * fs;
-        const double swell = m_swellWholeSin * partCos + m_swellWholeCos * partSin;
-        const double decay =
-            tab.decayCoarse[m_strike / decayFineSize] * tab.decayFine[m_strike % decayFineSize];
-
-        const double s = w * rain + (swell * 0.5 + 0.9) * m_smooth * ocean +
-                         tab.sine[m_phase[bowlTone]] * decay * bowl + tab.sine[m_phase[tone432]] * tone432f +
-                         tab.sine[m_phase[tone528]] * tone528f;
-        const double left = beat * tab.sine[m_phase[leftBeat]];
-        const double right = beat * tab.sine[m_phase[rightBeat]];
+        const double s = w * rain + (o.swellSin * 0.5 + 0.9) * smooth * ocean +
+                         o.tone[bowlTone] * o.decay * bowl + o.tone[tone432] * tone432f +
+                         o.tone[tone528] * tone528f;
+        const double left = beat * o.tone[leftBeat];
+        const double right = beat * o.tone[rightBeat];
 
         for (int k = 0; k < bufferCount; ++k) {
             float* out = buffers[k];
@@ -189,9 +227,22 @@ int SynthRenderer::render(std::uint32_t frames, float* const* buffers, int buffe
             out[n] = float(x);
         }
         if (!paused) {
-            advance();
+            ++frame;
+            if (--untilAnchor == 0) {
+                Oscillators exact;
+                anchor(frame, exact);
+                o = {exact.tone, exact.before, exact.swellSin, exact.swellCos, exact.decay};
+                untilAnchor = anchorFrames;
+            } else {
+                o.next(tab);
+            }
         }
     }
+    m_frame = frame;
+    m_seed = seed;
+    m_smooth = smooth;
+    m_untilAnchor = untilAnchor;
+    m_osc = {o.tone, o.before, o.swellSin, o.swellCos, o.decay};
     publish();
     return 0;
 }

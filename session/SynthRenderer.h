@@ -17,9 +17,15 @@ namespace veska {
 ///
 /// Time runs as a whole count of frames that is never reset (across pauses, sessions and restarts of
 /// the output), and so do the noise generator and the ocean's low-passed noise. Every tone is a whole
-/// number of hertz, so its phase is (frame × f) mod 44,100 exactly, kept as an integer and looked up in
-/// a table: a renderer that has run for a month is as fast and as precise as a new one, where
-/// sin(2π f t) of a large t would lose both.
+/// number of hertz, so its phase is (frame × f) mod 44,100 exactly: a renderer that has run for a month
+/// is as fast and as precise as a new one, where sin(2π f t) of a large t would lose both.
+///
+/// The sample loop reads no table. Every 441 frames (10 ms, a divisor of the bowl's 6 s and the swell's
+/// 2 s) each oscillator (five tones, the swell, the bowl's decay) is set to its exact value from the
+/// frame count; between those anchors a tone follows sin((n + 1)ω) = 2 cos ω sin(nω) − sin((n − 1)ω),
+/// the swell turns by a fixed rotation and the decay falls by a fixed factor, which drift from the exact
+/// values by less than 1e-11 before the next anchor. The state is a function of
+/// the frame count alone, so the output never depends on how the frames are split into buffers.
 class SynthRenderer {
 public:
     static constexpr int sampleRate = 44100;
@@ -55,8 +61,16 @@ private:
         float fade = 1.0f;
         bool paused = false;
     };
-    void advance();
-    void wholeSwellSecondChanged();
+    // The oscillators at one frame: the five tones' sines now and one frame before, sin and cos of the
+    // swell, and the bowl's decay.
+    struct Oscillators {
+        std::array<double, 5> tone{};
+        std::array<double, 5> before{};
+        double swellSin = 0;
+        double swellCos = 1;
+        double decay = 1;
+    };
+    void anchor(std::uint64_t frame, Oscillators& o) noexcept;
     void publish() noexcept;
 
     // The one hand-over between the main thread and the audio thread. `update` publishes a whole
@@ -77,12 +91,10 @@ private:
     std::uint64_t m_frame = 0;
     double m_smooth = 0;
     std::uint64_t m_seed = 0x12345678;
-    std::array<std::uint32_t, 5> m_phase{}; // (frame × f) mod 44,100 for 440, 432, 528, 200, 206 Hz
-    std::uint32_t m_strike = 0;             // frame mod 6 s: the bowl's decay
-    // The ocean's swell sin(t / 2) = sin(frame / 88,200) = sin(q + r / 88,200), r = 300 h + l.
-    std::uint64_t m_swellWhole = 0;  // q
-    std::uint32_t m_swellCoarse = 0; // h
-    std::uint32_t m_swellFine = 0;   // l
+    Oscillators m_osc;               // at m_frame
+    std::uint32_t m_untilAnchor = 1; // frames to the next anchor
+    // sin and cos of the whole radians q of the swell's angle frame / 88,200, as of the last anchor.
+    std::uint64_t m_swellWhole = ~std::uint64_t(0);
     double m_swellWholeSin = 0;
     double m_swellWholeCos = 1;
 };
