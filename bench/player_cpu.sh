@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real `orlenby` playing a practice, and its share of one core over 60 s in three states: playing
-# with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0.5 %).
+# with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0 %), with its
+# wake-ups a second (context switches of all its threads, from /proc/PID/task/*/status) in each state
+# and the threads that woke (paused target: none from the audio or the player clock).
 # Inside the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
 # and keyring), beside a dummy JACK device paced like a sound card (tests/session/with-jack.sh), on a
 # virtual display of xvfb-run. The practice is opened through its link, which starts it and shows the
@@ -75,13 +77,32 @@ cpu_seconds() {
     awk -v hz="$(getconf CLK_TCK)" '{ sub(/^[^)]*\) /, ""); printf "%.3f", ($12 + $13) / hz }' "/proc/$1/stat"
 }
 
+# One line per thread: id, context switches so far (voluntary + involuntary), name.
+switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" -v name="$(cat "$task/comm" 2>/dev/null)" \
+            '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { printf "%s %d %s\n", tid, n, name }' \
+            "$task/status" 2>/dev/null
+    done
+}
+
 measure() {
     local label=$1 before after
+    switches "$pid" >"$XDG_RUNTIME_DIR/switches.before"
     before=$(cpu_seconds "$pid")
     sleep "$seconds"
     after=$(cpu_seconds "$pid")
+    switches "$pid" >"$XDG_RUNTIME_DIR/switches.after"
     awk -v a="$before" -v b="$after" -v s="$seconds" -v l="$label" -v t="$2" \
-        'BEGIN { printf "%-28s %6.2f %% of one core over %d s (target: under %s %%)\n", l, 100 * (b - a) / s, s, t }'
+        'BEGIN { printf "%-28s %6.2f %% of one core over %d s (target: at most %s %%)\n", l, 100 * (b - a) / s, s, t }'
+    # Wake-ups a second, in all and by thread (a thread that appeared meanwhile counts from 0).
+    awk -v s="$seconds" '
+        NR == FNR { seen[$1] = $2; next }
+        { d = $2 - seen[$1]; if (d > 0) { total += d; name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
+              line[++n] = sprintf("    thread %-8s %-18s %8.1f wake-ups/s", $1, name, d / s) } }
+        END { printf "%-28s %6.1f wake-ups/s\n", "", total / s; for (i = 1; i <= n; ++i) print line[i] }' \
+        "$XDG_RUNTIME_DIR/switches.before" "$XDG_RUNTIME_DIR/switches.after"
 }
 
 "$app" "veska://practice/comfortable-breathing" >"$XDG_RUNTIME_DIR/orlenby.log" 2>&1 &
@@ -103,5 +124,5 @@ sleep 2
 measure "playing, sheet closed" 1
 keys click:965,670
 sleep 2
-measure "paused" 0.5
+measure "paused" 0
 kill -0 "$pid" 2>/dev/null || { echo "the application ended early; its log:"; cat "$XDG_RUNTIME_DIR/orlenby.log"; exit 1; }

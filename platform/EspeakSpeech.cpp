@@ -6,6 +6,7 @@
 #include "platform/RingBuffer.h"
 
 #include <espeak-ng/speak_lib.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +46,7 @@ struct EspeakSpeech::Shared {
     // Raised by every speak and stop; a block of another generation is never played.
     std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uint64_t> finished{0}; // generation whose last block has been played
+    std::atomic<std::uint64_t> spoken{0};   // generation of the last speak (main thread)
     std::atomic<float> volume{1.0f};
 
     struct Request {
@@ -98,6 +100,13 @@ public:
         }
         std::fill(out + done, out + frames, 0.0f);
         return true;
+    }
+
+    // Main thread: the last utterance has been heard to its end, or stopped.
+    bool idle() const override
+    {
+        const std::uint64_t spoken = m_shared.spoken.load();
+        return m_shared.generation.load() != spoken || m_shared.finished.load() == spoken;
     }
 
 private:
@@ -218,6 +227,7 @@ void EspeakSpeech::speak(const QString& text, float rate, float volume)
     {
         std::lock_guard lock(m_shared->mutex);
         m_spokenGeneration = m_shared->generation.fetch_add(1) + 1;
+        m_shared->spoken.store(m_spokenGeneration);
         m_shared->volume.store(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f);
         m_shared->request =
             Shared::Request{text.toUtf8(), wordsPerMinute(rate), m_source->sampleRate(), m_spokenGeneration};
@@ -232,6 +242,14 @@ void EspeakSpeech::stopNow()
     m_shared->request.reset();
 }
 
+void EspeakSpeech::rest()
+{
+    stopNow();
+    if (m_output) {
+        m_output->pause();
+    }
+}
+
 bool EspeakSpeech::isSpeaking() const
 {
     return m_spokenGeneration != 0 && m_shared->generation.load() == m_spokenGeneration &&
@@ -240,6 +258,7 @@ bool EspeakSpeech::isSpeaking() const
 
 void EspeakSpeech::run()
 {
+    pthread_setname_np(pthread_self(), "speech"); // so that a profile or /proc tells it apart
     Shared& shared = *m_shared;
     for (;;) {
         Shared::Request request;

@@ -3,6 +3,9 @@
 #include "core/VeskaError.h"
 #include "platform/Resampler.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <portaudio.h>
 
 #include <cmath>
@@ -21,13 +24,18 @@ const char* const cannotStart = "The sound output device could not be started.";
 // of this happens on the main thread.
 int g_libraryUsers = 0;
 
+// How often a playing output looks whether its source ended or went idle, so that it can rest.
+constexpr int watchIntervalMs = 1000;
+
 } // namespace
 
 struct PortAudioOutput::Stream {
-    PaStream* handle = nullptr;
+    PaStream* handle = nullptr;                  // null while the output rests with the library let go
+    AudioSource* attached = nullptr;             // what the owner attached
     AudioSource* source = nullptr;               // what the callback pulls from
     std::unique_ptr<ResamplingSource> converter; // between the source and the device when rates differ
     int sourceChannels = 2;
+    int rate = 0; // the device's rate the stream was opened at
 
     // Audio thread. Nothing here allocates, locks, logs or touches a file.
     static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -53,6 +61,11 @@ PortAudioOutput::~PortAudioOutput()
 AudioOutputFactory PortAudioOutput::factory()
 {
     return [] { return std::make_unique<PortAudioOutput>(); };
+}
+
+bool PortAudioOutput::libraryInUse()
+{
+    return g_libraryUsers > 0;
 }
 
 void PortAudioOutput::acquireLibrary()
@@ -96,7 +109,7 @@ int PortAudioOutput::findDevice()
     }
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
     if (!info || info->maxOutputChannels < 1 || !(info->defaultSampleRate > 0)) {
-        if (!m_stream) {
+        if (!m_stream || !m_stream->handle) {
             releaseLibrary(); // let a device that appears later be found
         }
         throw VeskaError(noDevice);
@@ -113,16 +126,39 @@ int PortAudioOutput::deviceRate()
 void PortAudioOutput::open(AudioSource& source)
 {
     close();
+    auto stream = std::make_unique<Stream>();
+    stream->sourceChannels = source.channelCount();
+    stream->attached = &source;
+    stream->source = &source;
+    m_stream = std::move(stream);
+    try {
+        openHandle();
+    } catch (...) {
+        m_stream.reset();
+        throw;
+    }
+}
+
+void PortAudioOutput::openHandle()
+{
+    Stream& stream = *m_stream;
     const PaDeviceIndex device = findDevice();
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     const int rate = int(std::lround(info->defaultSampleRate));
-
-    auto stream = std::make_unique<Stream>();
-    stream->sourceChannels = source.channelCount();
-    stream->source = &source;
-    if (source.sampleRate() != rate) {
-        stream->converter = std::make_unique<ResamplingSource>(source, rate);
-        stream->source = stream->converter.get();
+    if (rate != stream.rate) {
+        // Made here on the main thread, never in the callback; kept while the rate stays.
+        stream.converter.reset();
+        stream.source = stream.attached;
+        if (stream.attached->sampleRate() != rate) {
+            try {
+                stream.converter = std::make_unique<ResamplingSource>(*stream.attached, rate);
+            } catch (...) {
+                releaseLibrary();
+                throw;
+            }
+            stream.source = stream.converter.get();
+        }
+        stream.rate = rate;
     }
 
     PaStreamParameters out{};
@@ -131,13 +167,14 @@ void PortAudioOutput::open(AudioSource& source)
     out.channelCount = 2;
     out.sampleFormat = paFloat32 | paNonInterleaved;
     out.suggestedLatency = info->defaultHighOutputLatency; // nothing here needs low latency
-    const PaError error = Pa_OpenStream(&stream->handle, nullptr, &out, rate, paFramesPerBufferUnspecified,
-                                        paNoFlag, &Stream::callback, stream.get());
-    if (error != paNoError || !stream->handle) {
+    PaStream* handle = nullptr;
+    const PaError error = Pa_OpenStream(&handle, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag,
+                                        &Stream::callback, &stream);
+    if (error != paNoError || !handle) {
         releaseLibrary();
         throw VeskaError(cannotOpen);
     }
-    m_stream = std::move(stream);
+    stream.handle = handle;
 }
 
 bool PortAudioOutput::isOpen() const
@@ -150,30 +187,75 @@ void PortAudioOutput::start()
     if (!m_stream) {
         throw VeskaError(cannotStart);
     }
-    if (Pa_IsStreamActive(m_stream->handle) == 1) {
-        return;
+    if (!m_stream->handle) {
+        openHandle(); // after a rest that let the library go
     }
-    // A stream whose source ended is inactive but not stopped; PortAudio wants it stopped first.
-    if (Pa_IsStreamStopped(m_stream->handle) == 0) {
-        Pa_StopStream(m_stream->handle);
+    if (Pa_IsStreamActive(m_stream->handle) != 1) {
+        // A stream whose source ended is inactive but not stopped; PortAudio wants it stopped first.
+        if (Pa_IsStreamStopped(m_stream->handle) == 0) {
+            Pa_StopStream(m_stream->handle);
+        }
+        if (Pa_StartStream(m_stream->handle) != paNoError) {
+            throw VeskaError(cannotStart);
+        }
     }
-    if (Pa_StartStream(m_stream->handle) != paNoError) {
-        throw VeskaError(cannotStart);
-    }
+    watch();
 }
 
 void PortAudioOutput::pause()
 {
-    if (m_stream && Pa_IsStreamStopped(m_stream->handle) == 0) {
+    rest();
+}
+
+void PortAudioOutput::rest()
+{
+    if (m_watch) {
+        m_watch->stop();
+    }
+    if (!m_stream || !m_stream->handle) {
+        return;
+    }
+    if (Pa_IsStreamStopped(m_stream->handle) == 0) {
         Pa_StopStream(m_stream->handle);
     }
+    // The JACK layer's client runs as long as the library is initialised: only letting the library go
+    // quiets it. Elsewhere a stopped stream has no thread, and keeping it makes the restart immediate.
+    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0) {
+        Pa_CloseStream(m_stream->handle);
+        m_stream->handle = nullptr;
+        releaseLibrary();
+    }
+}
+
+void PortAudioOutput::watch()
+{
+    if (!QCoreApplication::instance()) {
+        return; // no event loop to look from: the owner pauses or closes the output itself
+    }
+    if (!m_watch) {
+        m_watch = std::make_unique<QTimer>();
+        m_watch->setInterval(watchIntervalMs);
+        QObject::connect(m_watch.get(), &QTimer::timeout, [this] {
+            if (!m_stream || !m_stream->handle) {
+                m_watch->stop();
+            } else if (Pa_IsStreamActive(m_stream->handle) != 1 || m_stream->attached->idle()) {
+                rest();
+            }
+        });
+    }
+    m_watch->start();
 }
 
 void PortAudioOutput::close()
 {
+    if (m_watch) {
+        m_watch->stop();
+    }
     if (m_stream) {
-        Pa_AbortStream(m_stream->handle);
-        Pa_CloseStream(m_stream->handle);
+        if (m_stream->handle) {
+            Pa_AbortStream(m_stream->handle);
+            Pa_CloseStream(m_stream->handle);
+        }
         m_stream.reset();
     }
     releaseLibrary();
@@ -181,7 +263,7 @@ void PortAudioOutput::close()
 
 bool PortAudioOutput::isRunning() const
 {
-    return m_stream && Pa_IsStreamActive(m_stream->handle) == 1;
+    return m_stream && m_stream->handle && Pa_IsStreamActive(m_stream->handle) == 1;
 }
 
 } // namespace veska

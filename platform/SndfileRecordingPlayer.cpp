@@ -6,12 +6,15 @@
 
 #include <QFile>
 
+#include <pthread.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace veska {
@@ -24,7 +27,8 @@ constexpr std::size_t readFrames = 2048;    // frames decoded per step
 constexpr double bufferSeconds = 1.0;       // how far the decoder runs ahead of the device
 constexpr double prefillSeconds = 0.25;     // decoded before the first buffer is asked for
 constexpr std::size_t callbackChunk = 1024; // frames moved per copy inside the callback
-constexpr auto idleWait = std::chrono::milliseconds(5);
+// How long the worker sleeps while the ring is full: a small share of what the ring holds.
+constexpr auto idleWait = std::chrono::milliseconds(20);
 
 } // namespace
 
@@ -46,6 +50,42 @@ struct SndfileRecordingPlayer::Decoder {
     std::atomic<bool> looping{false};
     std::atomic<bool> quit{false};
     std::atomic<bool> done{false}; // everything of a play-once file is in the ring
+
+    // While the player is paused the worker sleeps here until play or stop.
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool held = false; // under holdMutex
+
+    void hold(bool on)
+    {
+        {
+            std::lock_guard lock(holdMutex);
+            held = on;
+        }
+        holdWake.notify_all();
+    }
+
+    // The worker: decodes ahead of the device until told to quit, resting while held or while the ring
+    // is full, and ending by itself once a play-once file is wholly in the ring.
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "decoder"); // so that a profile or /proc tells it apart
+        while (!quit.load(std::memory_order_relaxed)) {
+            {
+                std::unique_lock lock(holdMutex);
+                holdWake.wait(lock, [this] { return !held || quit.load(); });
+            }
+            if (quit.load(std::memory_order_relaxed)) {
+                return;
+            }
+            if (!work()) {
+                if (done.load(std::memory_order_relaxed)) {
+                    return;
+                }
+                std::this_thread::sleep_for(idleWait);
+            }
+        }
+    }
 
     ~Decoder()
     {
@@ -230,19 +270,15 @@ void SndfileRecordingPlayer::startDecoding(int deviceRate)
     const std::size_t prefill = std::size_t(deviceRate * prefillSeconds) * 2;
     while (d.ring->size() < prefill && d.work()) {
     }
-    m_worker = std::thread([&d] {
-        while (!d.quit.load(std::memory_order_relaxed)) {
-            if (!d.work()) {
-                std::this_thread::sleep_for(idleWait);
-            }
-        }
-    });
+    d.hold(false);
+    m_worker = std::thread([&d] { d.run(); });
 }
 
 void SndfileRecordingPlayer::stopDecoding()
 {
     if (m_worker.joinable()) {
         m_decoder->quit = true;
+        m_decoder->hold(false);
         m_worker.join();
     }
 }
@@ -264,6 +300,7 @@ void SndfileRecordingPlayer::play()
         m_source = std::move(source);
         m_output->open(*m_source);
     }
+    m_decoder->hold(false);
     m_output->start();
 }
 
@@ -272,6 +309,7 @@ void SndfileRecordingPlayer::pause()
     if (m_output) {
         m_output->pause();
     }
+    m_decoder->hold(true); // nothing is drained while paused: the worker need not wake
 }
 
 void SndfileRecordingPlayer::stop()

@@ -19,6 +19,10 @@ public:
     /// channel). Returns false once the source has ended; what it did not fill must then be silence.
     /// It runs on the real-time thread: no allocation, no waiting lock, no I/O, no logging.
     virtual bool render(float* const* channels, unsigned long frames) noexcept = 0;
+
+    /// Main thread: nothing is to be heard for now (what is rendered is silence) until the owner starts
+    /// the output again, so the output may rest meanwhile. Most sources are never idle.
+    virtual bool idle() const { return false; }
 };
 
 /// One output stream to the sound device. Main thread only; the stream calls its source on the audio
@@ -39,7 +43,8 @@ public:
 
     /// Starts (or restarts after `pause`) the open stream. Throws `VeskaError`.
     virtual void start() = 0;
-    /// Stops the stream's callbacks; the stream stays open and the source attached.
+    /// Stops the stream's callbacks, so that no audio thread wakes for it; the source stays attached
+    /// and `start` goes on with it. A device that is let go meanwhile is taken again by `start`.
     virtual void pause() = 0;
     /// Stops and closes the stream and detaches the source. Harmless when not open.
     virtual void close() = 0;

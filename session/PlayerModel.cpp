@@ -270,6 +270,11 @@ double PlayerModel::playedTime() const
     return m_accumulated + (uptime() - m_started);
 }
 
+bool PlayerModel::clockTimerActive() const
+{
+    return m_timer && m_timer->isActive();
+}
+
 double PlayerModel::limitedPlayedTime() const
 {
     const double played = playedTime();
@@ -280,8 +285,20 @@ double PlayerModel::limitedPlayedTime() const
 void PlayerModel::startClock()
 {
     m_clockRunning = true;
-    if (m_timer) {
+    runTimer();
+}
+
+void PlayerModel::runTimer()
+{
+    // While paused nothing the tick does can change (the time stands still and the checkpoint was
+    // written at the pause), so the timer rests and the process sleeps until resume.
+    if (!m_timer) {
+        return;
+    }
+    if (m_clockRunning && !m_paused) {
         m_timer->start();
+    } else {
+        m_timer->stop();
     }
 }
 
@@ -470,11 +487,12 @@ void PlayerModel::pause()
     m_accumulated += uptime() - m_started;
     setElapsed(std::min(m_accumulated, double(m_practice->duration)));
     setPaused(true);
+    runTimer();
     m_engine->pause();
     if (m_recording) {
         m_recording->pause();
     }
-    m_env.speech->stopNow();
+    m_env.speech->rest();
     syncRenderer();
     saveCheckpoint(true);
     updateNowPlaying();
@@ -491,6 +509,7 @@ void PlayerModel::resume()
     }
     m_started = uptime();
     setPaused(false);
+    runTimer();
     m_lastStep = -1;
     try {
         startEngineIfNeeded();
@@ -529,7 +548,7 @@ void PlayerModel::stop()
         m_recording->stop();
         m_recording.reset();
     }
-    m_env.speech->stopNow();
+    m_env.speech->rest();
     m_env.nowPlaying->clear();
 }
 

@@ -192,6 +192,8 @@ public:
     bool hasRecording() const { return m_recording != nullptr; }
     /// The session clock is running (a timer exists): false while idle and while loading.
     bool clockRunning() const { return m_clockRunning; }
+    /// The clock's timer is counting: while a session plays, never while it is paused.
+    bool clockTimerActive() const;
     /// What the synthesiser was last told.
     const RendererSettings& rendererSettings() const { return m_sent; }
     SynthRenderer& renderer() { return m_renderer; }
@@ -242,6 +244,7 @@ private:
     void startEngineIfNeeded();
     void stop();
     void startClock();
+    void runTimer();
     // The steps of `start`: apply the plan (gives the session's serial), load the recording (false when
     // the session was finished or replaced meanwhile), start sound and clock (false when the first tick
     // already ended it), and the notice of a practice with nothing to hear.

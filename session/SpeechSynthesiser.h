@@ -16,6 +16,9 @@ public:
     virtual void speak(const QString& text, float rate, float volume) = 0;
     /// Silences what is being spoken from the next buffer on and drops what was waiting.
     virtual void stopNow() = 0;
+    /// `stopNow`, and the output rests (no audio thread wakes for speech) until the next `speak`: for a
+    /// paused or ended session, not between two steps.
+    virtual void rest() { stopNow(); }
     /// An utterance is waiting, being made or being played.
     virtual bool isSpeaking() const = 0;
 };

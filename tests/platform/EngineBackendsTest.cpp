@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 #include <QtEndian>
 #include <array>
 #include <chrono>
@@ -29,6 +31,14 @@ const std::array<double, 6> oceanOnly{0, 0.35, 0, 0, 0, 0};
 int sample(const QByteArray& b, int i)
 {
     return qFromLittleEndian<std::int16_t>(b.constData() + 44 + 2 * i);
+}
+
+// Runs the main thread's event loop (where the outputs look after their streams) for `time`.
+void spinFor(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(time.count()), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TEST(SynthEngine, DeviceAtAnotherRateGetsTheToneAtItsOwnPitch)
@@ -99,10 +109,33 @@ TEST(DummyDevice, RealCallbackRendersForOneSecond)
     EXPECT_GE(buffers, 120u);
     EXPECT_LE(buffers, 240u);
     EXPECT_NEAR(renderer.frame(), 44100, 44100 * 0.3);
+
+    // Paused, the JACK client is let go with the library: no callback and no JACK thread wakes.
+    EXPECT_FALSE(PortAudioOutput::libraryInUse());
+    EXPECT_TRUE(engine.hasSource());
+    const double pausedAt = renderer.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(engine.buffersRendered(), buffers);
+    EXPECT_EQ(renderer.frame(), pausedAt);
+
+    // Resumed, the renderer goes on from its frame; the time to the first callback is shown.
+    const auto resumed = std::chrono::steady_clock::now();
     engine.startIfNeeded(oceanOnly);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto started = std::chrono::steady_clock::now();
+    while (engine.buffersRendered() == buffers &&
+           std::chrono::steady_clock::now() - resumed < std::chrono::seconds(2)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const auto heard = std::chrono::steady_clock::now();
+    using ms = std::chrono::duration<double, std::milli>;
+    std::cout << "resume: output started in " << ms(started - resumed).count() << " ms, first callback after "
+              << ms(heard - resumed).count() << " ms\n";
     EXPECT_GT(engine.buffersRendered(), buffers);
+    EXPECT_TRUE(PortAudioOutput::libraryInUse());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(renderer.frame(), pausedAt);
     engine.stop();
+    EXPECT_FALSE(PortAudioOutput::libraryInUse());
 }
 
 TEST(StepChime, DecodesToItsOwnSamplesThroughTheFilePlayer)
@@ -141,14 +174,29 @@ TEST(DummyDevice, ChimeAndSpeechPlayThroughTheirOwnOutputs)
     EXPECT_TRUE(chime.isPlaying());
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_FALSE(chime.isPlaying()); // 1.8 s, then its stream ends by itself
+    // An ended stream rests by itself soon after, so nothing of the device stays awake for it.
+    EXPECT_TRUE(PortAudioOutput::libraryInUse());
+    spinFor(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(PortAudioOutput::libraryInUse());
 
     EspeakSpeech speech;
     speech.speak(QStringLiteral("Breathe in slowly"), 0.43f, 0.7f);
     EXPECT_TRUE(speech.isSpeaking());
     for (int i = 0; i < 100 && speech.isSpeaking(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        spinFor(std::chrono::milliseconds(50));
     }
     EXPECT_FALSE(speech.isSpeaking());
+    spinFor(std::chrono::milliseconds(1500)); // heard to its end: the speech output rests too
+    EXPECT_FALSE(PortAudioOutput::libraryInUse());
+
+    // And both come back for the next chime and the next utterance.
+    chime.play();
+    EXPECT_TRUE(chime.isPlaying());
+    speech.speak(QStringLiteral("Breathe out"), 0.43f, 0.7f);
+    EXPECT_TRUE(speech.isSpeaking());
+    speech.rest();
+    chime.stop();
+    EXPECT_FALSE(PortAudioOutput::libraryInUse());
 }
 
 } // namespace

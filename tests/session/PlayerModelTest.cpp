@@ -667,6 +667,109 @@ TEST_F(PlayerFixture, EngineFailuresUnloadAtStartAndPauseAgainOnResume)
     EXPECT_DOUBLE_EQ(player->elapsed(), 3.0);
 }
 
+// While paused nothing of the session wakes: the clock's timer stops and each kind of sound rests. On
+// resume both come back at once, the time goes on exactly where it stood (the next step is heard once,
+// at its own second), and a session can still be ended from paused.
+TEST_F(PlayerFixture, APausedSessionRestsItsClockAndSoundAndGoesOnWhereItStopped)
+{
+    struct Case {
+        const char* name;
+        bool synthesised;
+        bool recording;
+        bool voice;
+    };
+    const Case cases[] = {{"synthesised sound", true, false, false},
+                          {"recording", false, true, false},
+                          {"voice guidance", false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.reset();
+        PlayerEnvironment env = environment();
+        env.tickIntervalMs = 250; // a real timer, ticked by hand all the same
+        player = std::make_unique<PlayerModel>(*model, env);
+        model->updatePreferences([&](Preferences& p) { p.voice = c.voice; });
+        Practice practice = breathingPractice();
+        if (!c.synthesised) {
+            practice.sound = QStringLiteral("none");
+        }
+        if (c.recording) {
+            practice.audioAsset = QStringLiteral("0123456789abcdef0123456789abcdef");
+        }
+        ASSERT_EQ(start(practice), std::nullopt);
+        ASSERT_FALSE(player->paused());
+        ASSERT_EQ(player->engine().isRunning(), c.synthesised);
+        ASSERT_EQ(player->hasRecording(), c.recording);
+        EXPECT_TRUE(player->clockTimerActive());
+        play(19);
+        FakeAudioOutput* output = audio->latest;
+        if (c.synthesised) {
+            output->pull(512);
+        }
+        const double frameAtPause = player->renderer().frame();
+        const int stopsBefore = speech->stops;
+        const std::size_t ringsBefore = chimes.size();
+        log.clear();
+
+        player->pause();
+        EXPECT_FALSE(player->clockTimerActive());
+        EXPECT_FALSE(player->engine().isRunning());
+        if (c.synthesised) {
+            EXPECT_EQ(output->pull(512)[0], std::vector<float>(512, 0.0f)); // no callbacks: nothing played
+            EXPECT_EQ(player->renderer().frame(), frameAtPause);
+        }
+        if (c.recording) {
+            EXPECT_FALSE(recordings->made.back()->playing);
+        }
+        EXPECT_GT(speech->stops, stopsBefore);
+        now += 600; // ten minutes paused
+        EXPECT_DOUBLE_EQ(player->elapsed(), 19.0);
+
+        player->resume();
+        EXPECT_TRUE(player->clockTimerActive());
+        if (c.synthesised) {
+            // The first buffer after resume sounds, and the renderer's time goes on from the pause.
+            const auto first = output->pull(512);
+            EXPECT_NE(first[0], std::vector<float>(512, 0.0f));
+            EXPECT_EQ(player->renderer().frame(), frameAtPause + 512);
+        }
+        if (c.recording) {
+            EXPECT_TRUE(recordings->made.back()->playing);
+        }
+        play(0.75);
+        EXPECT_DOUBLE_EQ(player->elapsed(), 19.75);
+        EXPECT_EQ(player->currentStepIndex(), 0);
+        play(0.25);
+        EXPECT_DOUBLE_EQ(player->elapsed(), 20.0);
+        EXPECT_EQ(player->currentStepIndex(), 1);
+        play(1);
+        EXPECT_EQ(chimes.size(), ringsBefore + 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), QStringLiteral("speak Breathe slowly")),
+                  c.voice ? 1 : 0);
+
+        // Ended from paused: the record holds the time played, and nothing is left running.
+        player->pause();
+        now += 60;
+        player->finish(false);
+        EXPECT_FALSE(player->practice());
+        EXPECT_FALSE(player->clockTimerActive());
+        EXPECT_FALSE(player->engine().hasSource());
+        if (c.recording) {
+            EXPECT_TRUE(recordings->made.back()->released);
+        }
+        ASSERT_TRUE(player->lastCompletion());
+        EXPECT_EQ(player->lastCompletion()->payload.at(PayloadKey::seconds), JSONValue(21));
+    }
+
+    // Loaded paused (a routine's "ask" entry): the clock exists but its timer waits for resume.
+    ASSERT_EQ(QCoro::waitFor(outcomeOf(
+                  player->start(breathingPractice(), std::nullopt, std::nullopt, std::nullopt, true))),
+              std::nullopt);
+    EXPECT_TRUE(player->clockRunning());
+    EXPECT_FALSE(player->clockTimerActive());
+    player->resume();
+    EXPECT_TRUE(player->clockTimerActive());
+}
+
 TEST_F(PlayerFixture, AMediaNoticePausesAPracticeWithoutAudioUntilAnswered)
 {
     Practice silent = breathingPractice();
