@@ -144,6 +144,14 @@ void watch(QNetworkReply* reply, ReplyWatch* state, qint64 limit, QByteArray* in
 
 } // namespace
 
+qint64 API::replyLimit(const QString& action)
+{
+    if (action == QLatin1String("items") || action == QLatin1String("items-basic")) {
+        return maxRecordListReplyBytes;
+    }
+    return maxReplyBytes;
+}
+
 QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString action,
                                         std::optional<QByteArray> body)
 {
@@ -163,6 +171,13 @@ QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString a
     if (!token.isEmpty()) {
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     }
+    const qint64 limit = replyLimit(action);
+    if (limit > maxReplyBytes) {
+        // The record lists come uncompressed: a compressed reply of tens of megabytes that inflates
+        // far (a long, regular list) was refused by Qt's inflation check or arrived cut short at 60 MiB
+        // without an error. Uncompressed, the limit counts exactly the bytes read.
+        request.setRawHeader("Accept-Encoding", "identity");
+    }
     QNetworkReply* reply = nullptr;
     if (body) {
         if (body->size() > maxBodyBytes) {
@@ -176,7 +191,7 @@ QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString a
     std::unique_ptr<QNetworkReply> owner(reply);
     ReplyWatch state;
     QByteArray bytes;
-    watch(reply, &state, maxReplyBytes, &bytes, nullptr, m_timeouts.transferLimitMs);
+    watch(reply, &state, limit, &bytes, nullptr, m_timeouts.transferLimitMs);
     co_await qCoro(reply).waitForFinished();
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -197,7 +212,7 @@ QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString a
         throw VeskaError(transportSentence(QNetworkReply::TimeoutError, true));
     }
     bytes += reply->readAll();
-    if (bytes.size() > maxReplyBytes) {
+    if (bytes.size() > limit) {
         throw VeskaError("Server response is too large.");
     }
     Envelope envelope;

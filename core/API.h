@@ -35,6 +35,10 @@ public:
 
     static constexpr qint64 maxBodyBytes = 250000;
     static constexpr qint64 maxReplyBytes = 4000000;
+    /// The full record lists ("items", "items-basic") of an account with many years of records.
+    static constexpr qint64 maxRecordListReplyBytes = 64000000;
+    /// The largest reply taken for `action`.
+    static qint64 replyLimit(const QString& action);
     static constexpr qint64 maxRecordBytes = 240000; // a record's upload form must stay below this
     static constexpr int maxBatchRecords = 100;
     static constexpr qint64 maxBatchBytes = 180000;

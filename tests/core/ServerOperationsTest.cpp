@@ -330,6 +330,35 @@ TEST_F(ServerOperations, AReplyOfFourMillionBytesIsReadAndOneByteMoreIsRefused)
     EXPECT_TRUE(QFileInfo::exists(model->catalogCacheURL()));
 }
 
+// The full record lists of an account with many years of records are far larger than any other reply.
+TEST_F(ServerOperations, RecordListRepliesAreReadUpToSixtyFourMillionBytesAndOneByteMoreIsRefused)
+{
+    signUp();
+    const QString scope = model->scope();
+    for (const bool privateOff : {false, true}) {
+        const std::string action = privateOff ? "items-basic" : "items";
+        SCOPED_TRACE(action);
+        model->updatePreferences([&](Preferences& p) {
+            Payload comfort = p.comfortEntries();
+            comfort[ComfortKey::syncPrivatePrefix + scope] = JSONValue(!privateOff);
+            p.comfort = comfort;
+        });
+        server.changeRecordAsAnotherClient(email, "R-" + action, "routine", {{"name", "From the phone."}});
+
+        server.forceNext(action, ForcedReply::sized(64000001));
+        EXPECT_EQ(run(model->sync()), QStringLiteral("Server response is too large."));
+
+        server.forceNext(action, ForcedReply::sized(64000000));
+        syncOk();
+        const auto ids = idsOf(model->records());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), QString::fromStdString("R-" + action)), 1);
+    }
+    // Every other reply keeps the smaller limit.
+    server.forceNext("sync", ForcedReply::sized(4000001));
+    model->save(RecordKind::routine, routinePayload(QStringLiteral("Local")), QStringLiteral("R-local"));
+    EXPECT_EQ(run(model->sync()), QStringLiteral("Server response is too large."));
+}
+
 TEST_F(ServerOperations, TwoHundredFiftyPendingRecordsGoInBatchesOfOneHundredOneHundredAndFifty)
 {
     signUp();
