@@ -42,7 +42,7 @@ const QString startUpFailure =
 } // namespace
 
 AppModel::AppModel(AppEnvironment environment, QObject* parent)
-    : QObject(parent), m_environment(std::move(environment))
+    : QObject(parent), m_environment(std::move(environment)), m_records(std::make_shared<const RecordList>())
 {
     // Step 1: initial values.
     if (m_environment.storageRoot.isEmpty()) {
@@ -160,6 +160,11 @@ void AppModel::setPractices(PracticeList practices)
 
 void AppModel::setRecords(RecordList records)
 {
+    setRecords(std::make_shared<const RecordList>(std::move(records)));
+}
+
+void AppModel::setRecords(std::shared_ptr<const RecordList> records)
+{
     m_records = std::move(records);
     Q_EMIT recordsChanged();
 }
@@ -204,7 +209,7 @@ QString AppModel::catalogCacheURL() const
 
 void AppModel::reloadRecords()
 {
-    setRecords(m_store->load(scope()));
+    setRecords(m_store->records(scope()));
 }
 
 void AppModel::loadCatalog()
@@ -238,15 +243,15 @@ void AppModel::savePreferences()
     writeFileAtomically(m_root + QStringLiteral("/preferences.json"), Codec::encode(m_preferences));
 }
 
-RecordList AppModel::recordsOfKind(const QString& kind) const
+RecordRefs AppModel::recordsOfKind(const QString& kind) const
 {
-    RecordList out;
-    for (const auto& r : m_records) {
+    std::vector<const LocalRecord*> picked;
+    for (const auto& r : *m_records) {
         if (r.kind == kind && !r.deleted) {
-            out.push_back(r);
+            picked.push_back(&r);
         }
     }
-    return out;
+    return RecordRefs(m_records, std::move(picked));
 }
 
 QString AppModel::newID()
@@ -254,7 +259,7 @@ QString AppModel::newID()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-void AppModel::save(const QString& kind, const Payload& payload, const QString& id)
+void AppModel::save(const QString& kind, const SharedPayload& payload, const QString& id)
 {
     if (m_fatal) {
         throw VeskaError("Local storage is unavailable.");
@@ -289,7 +294,7 @@ void AppModel::toggleFavourite(const Practice& practice)
 
 bool AppModel::isFavourite(const Practice& practice) const
 {
-    for (const auto& r : m_records) {
+    for (const auto& r : *m_records) {
         if (r.kind == RecordKind::favorite && !r.deleted &&
             JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload) == practice.id) {
             return true;
@@ -437,7 +442,9 @@ QCoro::Task<void> AppModel::sync()
 
     ConflictList collected;
     std::vector<LocalRecord> pending;
-    for (const auto& r : m_store->load(syncScope)) {
+    // Each batch is settled in the store as soon as its reply is in, and the file written then: a
+    // crash later in the sync keeps the copies the server already accepted.
+    for (const auto& r : *m_store->records(syncScope)) {
         if (r.isPending() && !(privateOff && RecordStore::isPrivate(r))) {
             pending.push_back(r);
         }

@@ -73,7 +73,8 @@ public:
     const Preferences& preferences() const { return m_preferences; }
     const PracticeList& practices() const { return m_practices; }
     const Learning& learning() const { return m_learning; }
-    const RecordList& records() const { return m_records; }
+    /// The current profile's records, shared with the record store; never copied to be handed out.
+    const RecordList& records() const { return *m_records; }
     const ConflictList& conflicts() const { return m_conflicts; }
     QString message() const { return m_message; }
     bool busy() const { return m_busy; }
@@ -101,9 +102,10 @@ public:
     void reloadRecords();
     void loadCatalog();
     void savePreferences();
-    RecordList recordsOfKind(const QString& kind) const;
+    /// The records of `kind` that are not deleted, in stored order, read in place (see RecordRefs).
+    RecordRefs recordsOfKind(const QString& kind) const;
     static QString newID();
-    void save(const QString& kind, const Payload& payload, const QString& id);
+    void save(const QString& kind, const SharedPayload& payload, const QString& id);
     void deleteRecord(const LocalRecord& record);
     void toggleFavourite(const Practice& practice);
     bool isFavourite(const Practice& practice) const;
@@ -152,6 +154,7 @@ protected:
     void setPreferences(Preferences preferences);
     void setPractices(PracticeList practices);
     void setRecords(RecordList records);
+    void setRecords(std::shared_ptr<const RecordList> records);
     void setConflicts(ConflictList conflicts);
     void setBusy(bool busy);
 
@@ -165,7 +168,7 @@ private:
     Preferences m_preferences;
     PracticeList m_practices;
     Learning m_learning;
-    RecordList m_records;
+    std::shared_ptr<const RecordList> m_records;
     ConflictList m_conflicts;
     QString m_message;
     bool m_busy = false;

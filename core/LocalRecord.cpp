@@ -55,6 +55,24 @@ void LocalRecord::sortNewestFirst(std::vector<const LocalRecord*>& records)
     records = std::move(sorted);
 }
 
+RecordRefs::RecordRefs(const std::vector<LocalRecord>& records)
+{
+    m_records.reserve(records.size());
+    for (const LocalRecord& r : records) {
+        m_records.push_back(&r);
+    }
+}
+
+std::vector<LocalRecord> RecordRefs::toList() const
+{
+    std::vector<LocalRecord> out;
+    out.reserve(m_records.size());
+    for (const LocalRecord* r : m_records) {
+        out.push_back(*r);
+    }
+    return out;
+}
+
 UploadRecord UploadRecord::from(const LocalRecord& record)
 {
     return UploadRecord{record.id, record.kind, record.payload, record.version, record.deleted};

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/JsonCoding.h"
+#include "core/SharedPayload.h"
 
 #include <QString>
 
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,7 +16,8 @@ namespace veska {
 struct LocalRecord {
     QString id;
     QString kind;
-    Payload payload;
+    /// Shared by the copies of a record, so a copy costs a few reference counts.
+    SharedPayload payload;
     qint64 version = 0;
     bool deleted = false;
     /// Absent counts as not pending.
@@ -29,11 +33,80 @@ struct LocalRecord {
     static void sortNewestFirst(std::vector<const LocalRecord*>& records);
 };
 
+/// Records read in place: a list of references into a record list (or a published snapshot, which it
+/// then keeps alive), read like a list of records. Made from a record list without copying it, so a
+/// computation over records takes either.
+class RecordRefs {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = LocalRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const LocalRecord*;
+        using reference = const LocalRecord&;
+
+        const_iterator() = default;
+        explicit const_iterator(std::vector<const LocalRecord*>::const_iterator at) : m_at(at) {}
+        reference operator*() const { return **m_at; }
+        pointer operator->() const { return *m_at; }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int) { return const_iterator(m_at++); }
+        const_iterator& operator--()
+        {
+            --m_at;
+            return *this;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            m_at += n;
+            return *this;
+        }
+        const_iterator operator+(difference_type n) const { return const_iterator(m_at + n); }
+        difference_type operator-(const const_iterator& other) const { return m_at - other.m_at; }
+        reference operator[](difference_type n) const { return *m_at[n]; }
+        auto operator<=>(const const_iterator&) const = default;
+
+    private:
+        std::vector<const LocalRecord*>::const_iterator m_at;
+    };
+
+    RecordRefs() = default;
+    /// References to every record of `records`, which must outlive this object.
+    RecordRefs(const std::vector<LocalRecord>& records);
+    /// References into `owner`'s records, kept alive with it.
+    RecordRefs(std::shared_ptr<const std::vector<LocalRecord>> owner, std::vector<const LocalRecord*> picked)
+        : m_owner(std::move(owner)), m_records(std::move(picked))
+    {
+    }
+
+    const_iterator begin() const { return const_iterator(m_records.begin()); }
+    const_iterator end() const { return const_iterator(m_records.end()); }
+    std::size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    const LocalRecord& operator[](std::size_t i) const { return *m_records[i]; }
+    const LocalRecord& front() const { return *m_records.front(); }
+    const LocalRecord& back() const { return *m_records.back(); }
+    const std::vector<const LocalRecord*>& pointers() const { return m_records; }
+
+    /// The records as a list of their own (the payloads stay shared).
+    std::vector<LocalRecord> toList() const;
+    operator std::vector<LocalRecord>() const { return toList(); }
+
+private:
+    std::shared_ptr<const std::vector<LocalRecord>> m_owner;
+    std::vector<const LocalRecord*> m_records;
+};
+
 /// One record as sent to the server in an upload.
 struct UploadRecord {
     QString id;
     QString kind;
-    Payload payload;
+    SharedPayload payload;
     qint64 baseVersion = 0;
     bool deleted = false;
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,25 +30,40 @@ bool startsWithMagic(const QByteArray& bytes)
     return bytes.size() >= magicLength && bytes.startsWith(RecordStore::magic());
 }
 
-const LocalRecord* findFirst(const std::vector<LocalRecord>& list, const QString& id)
+const RecordStore::Snapshot& emptyList()
 {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const LocalRecord& r) { return r.id == id; });
-    return it == list.end() ? nullptr : &*it;
-}
-
-LocalRecord* findFirst(std::vector<LocalRecord>& list, const QString& id)
-{
-    const auto it = std::find_if(list.begin(), list.end(), [&](const LocalRecord& r) { return r.id == id; });
-    return it == list.end() ? nullptr : &*it;
-}
-
-void removeAll(std::vector<LocalRecord>& list, const QString& id)
-{
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const LocalRecord& r) { return r.id == id; }),
-               list.end());
+    static const RecordStore::Snapshot none = std::make_shared<const std::vector<LocalRecord>>();
+    return none;
 }
 
 } // namespace
+
+const LocalRecord* RecordStore::Scope::find(const QString& id) const
+{
+    const std::ptrdiff_t at = position(id);
+    return at < 0 ? nullptr : &(*list)[std::size_t(at)];
+}
+
+std::ptrdiff_t RecordStore::Scope::position(const QString& id) const
+{
+    const auto it = first.constFind(id);
+    return it == first.constEnd() ? -1 : std::ptrdiff_t(*it);
+}
+
+void RecordStore::Draft::append(LocalRecord record, QByteArray text)
+{
+    list.push_back(std::move(record));
+    json.push_back(std::move(text));
+}
+
+void RecordStore::Draft::replace(std::size_t at, LocalRecord record)
+{
+    if (record.id != list[at].id) {
+        keptPrefix = std::min(keptPrefix, at);
+    }
+    list[at] = std::move(record);
+    json[at].clear();
+}
 
 QByteArray RecordStore::magic()
 {
@@ -111,9 +127,10 @@ bool RecordStore::hasSealedFiles() const
     return false;
 }
 
-std::vector<LocalRecord> RecordStore::load(const QString& scope) const
+std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& sealed) const
 {
     const QString path = fileURL(scope);
+    sealed = true;
     if (!QFileInfo::exists(path)) {
         return {};
     }
@@ -127,7 +144,7 @@ std::vector<LocalRecord> RecordStore::load(const QString& scope) const
     }
     file.close();
 
-    const bool sealed = startsWithMagic(bytes);
+    sealed = startsWithMagic(bytes);
     QByteArray content;
     if (sealed) {
         if (!m_unprotect) {
@@ -137,32 +154,138 @@ std::vector<LocalRecord> RecordStore::load(const QString& scope) const
     } else {
         content = bytes;
     }
-    auto records = Codec::decode<std::vector<LocalRecord>>(content);
-    if (!sealed && m_protect) {
-        saveList(scope, records);
+    return Codec::decode<std::vector<LocalRecord>>(content);
+}
+
+RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
+{
+    if (const auto it = m_scopes.find(scope); it != m_scopes.end()) {
+        return it->second;
     }
-    return records;
+    bool sealed = true;
+    std::vector<LocalRecord> records = readFile(scope, sealed);
+    Scope loaded;
+    loaded.list = emptyList();
+    Draft draft;
+    draft.json.resize(records.size());
+    draft.list = std::move(records);
+    if (!sealed && m_protect) {
+        // The plain file is replaced by its sealed form; when that fails the load fails, and the
+        // plain file stays as it was.
+        writeList(scope, draft.list, draft.json);
+    }
+    Scope& s = m_scopes.emplace(scope, std::move(loaded)).first->second;
+    s.list = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
+    s.json = std::move(draft.json);
+    s.first.reserve(qsizetype(s.list->size()));
+    for (std::size_t i = 0; i < s.list->size(); ++i) {
+        const QString& id = (*s.list)[i].id;
+        if (s.first.contains(id)) {
+            s.duplicateIds = true;
+        } else {
+            s.first.insert(id, i);
+        }
+    }
+    return s;
 }
 
-void RecordStore::save(const QString& scope, const std::vector<LocalRecord>& records) const
+RecordStore::Snapshot RecordStore::records(const QString& scope) const
 {
-    saveList(scope, records);
+    return scopeFor(scope).list;
 }
 
-void RecordStore::saveList(const QString& scope, const std::vector<LocalRecord>& records) const
+std::vector<LocalRecord> RecordStore::load(const QString& scope) const
 {
-    const QByteArray json = Codec::encodeRecords(records);
-    const QByteArray content = m_protect ? magic() + m_protect(scope, json) : json;
+    return *records(scope);
+}
+
+RecordStore::Draft RecordStore::copyOf(const Scope& s)
+{
+    Draft draft;
+    draft.list = *s.list;
+    draft.json = s.json;
+    draft.keptPrefix = draft.list.size();
+    return draft;
+}
+
+void RecordStore::writeList(const QString& scope, const std::vector<LocalRecord>& list,
+                            std::vector<QByteArray>& json) const
+{
+    // The file is the records' texts in a JSON array: exactly what encoding the whole list gives.
+    qsizetype size = 2;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (json[i].isEmpty()) {
+            json[i] = Codec::encode(list[i]);
+        }
+        size += json[i].size() + 1;
+    }
+    QByteArray text;
+    text.reserve(size);
+    text.append('[');
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (i > 0) {
+            text.append(',');
+        }
+        text.append(json[i]);
+    }
+    text.append(']');
+    const QByteArray content = m_protect ? magic() + m_protect(scope, text) : text;
 
     FileWriter::write(fileURL(scope), content,
                       QStringLiteral("The record file could not be written; the previous file is unchanged."),
                       m_writer);
 }
 
-LocalRecord RecordStore::upsertInto(std::vector<LocalRecord>& list, const QString& kind,
-                                    const Payload& payload, const QString& id, bool deleted) const
+void RecordStore::commit(const QString& scope, Scope& s, Draft draft) const
 {
-    const LocalRecord* previous = findFirst(list, id);
+    writeList(scope, draft.list, draft.json);
+
+    const std::vector<LocalRecord>& before = *s.list;
+    auto after = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
+    // Positions before the first changed one still hold the same records; from there on the index is
+    // made anew: forget every id that stood there, then take the first position of each id.
+    const std::size_t from = s.duplicateIds ? 0 : std::min(draft.keptPrefix, before.size());
+    if (from == 0) {
+        s.first.clear();
+        s.duplicateIds = false;
+    } else {
+        for (std::size_t i = from; i < before.size(); ++i) {
+            s.first.remove(before[i].id);
+        }
+    }
+    for (std::size_t i = from; i < after->size(); ++i) {
+        const QString& id = (*after)[i].id;
+        if (s.first.contains(id)) {
+            s.duplicateIds = true;
+        } else {
+            s.first.insert(id, i);
+        }
+    }
+    s.list = std::move(after);
+    s.json = std::move(draft.json);
+}
+
+void RecordStore::save(const QString& scope, const std::vector<LocalRecord>& records) const
+{
+    // The file is replaced whatever it holds, so it is not read first; an unknown scope is kept only
+    // once its file was written.
+    Draft draft;
+    draft.list = records;
+    draft.json.resize(records.size());
+    if (const auto it = m_scopes.find(scope); it != m_scopes.end()) {
+        commit(scope, it->second, std::move(draft));
+        return;
+    }
+    Scope fresh;
+    fresh.list = emptyList();
+    commit(scope, fresh, std::move(draft));
+    m_scopes.emplace(scope, std::move(fresh));
+}
+
+LocalRecord RecordStore::upsertInto(const QString& scope, Scope& s, const QString& kind,
+                                    const SharedPayload& payload, const QString& id, bool deleted) const
+{
+    const LocalRecord* previous = s.find(id);
     LocalRecord record;
     record.id = id;
     record.kind = kind;
@@ -171,54 +294,80 @@ LocalRecord RecordStore::upsertInto(std::vector<LocalRecord>& list, const QStrin
     record.deleted = deleted;
     record.pending = true;
     record.localRevision = newRevision();
-    removeAll(list, id);
-    list.push_back(record);
+
+    // Every record of this id leaves its place; the new one goes at the end.
+    const std::vector<LocalRecord>& list = *s.list;
+    Draft draft;
+    draft.list.reserve(list.size() + 1);
+    draft.json.reserve(list.size() + 1);
+    if (!previous) {
+        draft = copyOf(s);
+    } else {
+        const std::size_t at = std::size_t(s.position(id));
+        draft.list.assign(list.begin(), list.begin() + std::ptrdiff_t(at));
+        draft.json.assign(s.json.begin(), s.json.begin() + std::ptrdiff_t(at));
+        draft.keptPrefix = at;
+        for (std::size_t i = at + 1; i < list.size(); ++i) {
+            if (list[i].id != id) {
+                draft.append(list[i], s.json[i]);
+            }
+        }
+    }
+    draft.append(record);
+    commit(scope, s, std::move(draft));
     return record;
 }
 
-LocalRecord RecordStore::upsert(const QString& scope, const QString& kind, const Payload& payload,
+LocalRecord RecordStore::upsert(const QString& scope, const QString& kind, const SharedPayload& payload,
                                 const QString& id, bool deleted) const
 {
-    auto list = load(scope);
-    LocalRecord record = upsertInto(list, kind, payload, id, deleted);
-    saveList(scope, list);
-    return record;
+    return upsertInto(scope, scopeFor(scope), kind, payload, id, deleted);
 }
 
 void RecordStore::deleteRecord(const QString& scope, const QString& id) const
 {
-    auto list = load(scope);
-    const LocalRecord* existing = findFirst(list, id);
+    Scope& s = scopeFor(scope);
+    const LocalRecord* existing = s.find(id);
     if (!existing) {
         return;
     }
     const QString kind = existing->kind;
-    const Payload payload = existing->payload;
-    upsertInto(list, kind, payload, id, true);
-    saveList(scope, list);
+    const SharedPayload payload = existing->payload;
+    upsertInto(scope, s, kind, payload, id, true);
 }
 
 void RecordStore::markAccepted(const QString& scope, const std::vector<LocalRecord>& sent,
                                const std::vector<LocalRecord>& accepted) const
 {
-    auto list = load(scope);
+    Scope& s = scopeFor(scope);
+    QHash<QString, const LocalRecord*> sentById;
+    sentById.reserve(qsizetype(sent.size()));
+    for (const LocalRecord& r : sent) {
+        if (!sentById.contains(r.id)) {
+            sentById.insert(r.id, &r);
+        }
+    }
+    Draft draft = copyOf(s);
     for (const LocalRecord& a : accepted) {
-        LocalRecord* local = findFirst(list, a.id);
-        const LocalRecord* s = findFirst(sent, a.id);
-        if (!local || !s) {
+        const std::ptrdiff_t at = s.position(a.id);
+        const auto sentRecord = sentById.constFind(a.id);
+        if (at < 0 || sentRecord == sentById.constEnd()) {
             continue;
         }
-        if (local->localRevision == s->localRevision) {
+        LocalRecord& local = draft.list[std::size_t(at)];
+        if (local.localRevision == (*sentRecord)->localRevision) {
             LocalRecord settled = a;
             settled.pending = false;
-            *local = std::move(settled);
+            draft.replace(std::size_t(at), std::move(settled));
         } else {
             // Changed again while the upload was under way: keep the newer content pending, based on
             // the version the server now has.
-            local->version = a.version;
+            LocalRecord rebased = local;
+            rebased.version = a.version;
+            draft.replace(std::size_t(at), std::move(rebased));
         }
     }
-    saveList(scope, list);
+    commit(scope, s, std::move(draft));
 }
 
 std::vector<Conflict> RecordStore::settleEqualConflicts(const QString& scope,
@@ -227,11 +376,13 @@ std::vector<Conflict> RecordStore::settleEqualConflicts(const QString& scope,
     if (conflicts.empty()) {
         return {};
     }
-    auto list = load(scope);
+    Scope& s = scopeFor(scope);
+    Draft draft = copyOf(s);
     std::vector<Conflict> open;
     bool settledAny = false;
     for (const Conflict& conflict : conflicts) {
-        LocalRecord* local = findFirst(list, conflict.id);
+        const std::ptrdiff_t at = s.position(conflict.id);
+        const LocalRecord* local = at < 0 ? nullptr : &draft.list[std::size_t(at)];
         const LocalRecord* remote = conflict.remote ? &*conflict.remote : nullptr;
         if (local && remote && local->kind == remote->kind && local->payload == remote->payload &&
             local->deleted == remote->deleted) {
@@ -239,14 +390,14 @@ std::vector<Conflict> RecordStore::settleEqualConflicts(const QString& scope,
             // on the old version would only meet the same conflict at every sync.
             LocalRecord settled = *remote;
             settled.pending = false;
-            *local = std::move(settled);
+            draft.replace(std::size_t(at), std::move(settled));
             settledAny = true;
         } else {
             open.push_back(conflict);
         }
     }
     if (settledAny) {
-        saveList(scope, list);
+        commit(scope, s, std::move(draft));
     }
     return open;
 }
@@ -254,60 +405,80 @@ std::vector<Conflict> RecordStore::settleEqualConflicts(const QString& scope,
 void RecordStore::merge(const QString& scope, const std::vector<LocalRecord>& remote,
                         bool excludePrivate) const
 {
-    const auto local = load(scope);
-    std::vector<LocalRecord> merged;
-    merged.reserve(remote.size() + local.size());
-    for (const LocalRecord& r : remote) {
-        if (excludePrivate && isPrivate(r)) {
-            continue;
+    Scope& s = scopeFor(scope);
+    const std::vector<LocalRecord>& local = *s.list;
+    QSet<QString> pendingIds;
+    for (const LocalRecord& l : local) {
+        if (l.isPending()) {
+            pendingIds.insert(l.id);
         }
-        const bool pendingLocally = std::any_of(
-            local.begin(), local.end(), [&](const LocalRecord& l) { return l.id == r.id && l.isPending(); });
-        if (pendingLocally) {
+    }
+    Draft draft;
+    draft.list.reserve(remote.size() + local.size());
+    draft.json.reserve(remote.size() + local.size());
+    for (const LocalRecord& r : remote) {
+        if ((excludePrivate && isPrivate(r)) || pendingIds.contains(r.id)) {
             continue;
         }
         LocalRecord taken = r;
         taken.pending = false;
-        merged.push_back(std::move(taken));
+        draft.append(std::move(taken));
     }
-    for (const LocalRecord& l : local) {
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        const LocalRecord& l = local[i];
         if (l.isPending() || (excludePrivate && isPrivate(l))) {
-            merged.push_back(l);
+            draft.append(l, s.json[i]);
         }
     }
-    saveList(scope, merged);
+    commit(scope, s, std::move(draft));
 }
 
 void RecordStore::resolve(const QString& scope, const Conflict& conflict, bool keepLocal) const
 {
-    auto list = load(scope);
-    if (keepLocal) {
-        if (LocalRecord* local = findFirst(list, conflict.id)) {
-            local->version = conflict.remote ? conflict.remote->version : 0;
-            local->pending = true;
-            local->localRevision = newRevision();
-            saveList(scope, list);
-            return;
+    Scope& s = scopeFor(scope);
+    const std::ptrdiff_t at = s.position(conflict.id);
+    if (keepLocal && at >= 0) {
+        Draft draft = copyOf(s);
+        LocalRecord kept = draft.list[std::size_t(at)];
+        kept.version = conflict.remote ? conflict.remote->version : 0;
+        kept.pending = true;
+        kept.localRevision = newRevision();
+        draft.replace(std::size_t(at), std::move(kept));
+        commit(scope, s, std::move(draft));
+        return;
+    }
+    const std::vector<LocalRecord>& list = *s.list;
+    Draft draft;
+    draft.list.reserve(list.size() + 1);
+    draft.json.reserve(list.size() + 1);
+    const std::size_t from = at < 0 ? list.size() : std::size_t(at);
+    draft.list.assign(list.begin(), list.begin() + std::ptrdiff_t(from));
+    draft.json.assign(s.json.begin(), s.json.begin() + std::ptrdiff_t(from));
+    draft.keptPrefix = from;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        if (list[i].id != conflict.id) {
+            draft.append(list[i], s.json[i]);
         }
     }
-    removeAll(list, conflict.id);
     if (conflict.remote) {
         LocalRecord copy = *conflict.remote;
         copy.pending = false;
-        list.push_back(std::move(copy));
+        draft.append(std::move(copy));
     }
-    saveList(scope, list);
+    commit(scope, s, std::move(draft));
 }
 
 void RecordStore::removeScope(const QString& scope) const
 {
     QFile file(fileURL(scope));
     if (!file.exists()) {
+        m_scopes.erase(scope);
         return;
     }
     if (!file.remove()) {
         throw VeskaError("The record file could not be removed.");
     }
+    m_scopes.erase(scope);
 }
 
 } // namespace veska

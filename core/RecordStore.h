@@ -4,9 +4,12 @@
 #include "core/LocalRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -15,9 +18,14 @@ namespace veska {
 
 class SecretStore;
 
-/// Each profile's records in one file of the records folder, sealed with the record cipher. Every
-/// operation is one complete read, change and atomic rewrite of that file; nothing is kept in memory
-/// between calls, so the file is the state.
+/// Each profile's records in one file of the records folder, sealed with the record cipher. A scope's
+/// file is read once, on first use; its records then stay in memory, with an index by id and each
+/// record's JSON text. Every change builds the new list beside the current one, writes the whole file
+/// sealed and atomically, and only then takes the new list: a failed write leaves both the file and the
+/// records in memory as they were. Nothing is read back from the file after a change.
+///
+/// The list is handed out as a shared, read-only snapshot; a change never alters a snapshot handed out
+/// earlier, so a view may keep one while it draws.
 ///
 /// The list order is the order of changes: a saved or deleted record moves to the end, a record settled
 /// in place keeps its position, and after a merge the server's records come first.
@@ -48,12 +56,17 @@ public:
     /// root + "/" + scope + ".json".
     QString fileURL(const QString& scope) const;
 
-    /// The scope's records in file order; empty when there is no file. A plain file is rewritten sealed.
+    using Snapshot = std::shared_ptr<const std::vector<LocalRecord>>;
+
+    /// The scope's records in file order, never null; empty when there is no file. The file is read on
+    /// first use only (a plain file is then rewritten sealed); a failed read is tried again next time.
+    Snapshot records(const QString& scope) const;
+    /// A copy of `records` (the payloads stay shared).
     std::vector<LocalRecord> load(const QString& scope) const;
     void save(const QString& scope, const std::vector<LocalRecord>& records) const;
     /// Stores a local change (pending, with a new revision, keeping the version) at the end of the list.
-    LocalRecord upsert(const QString& scope, const QString& kind, const Payload& payload, const QString& id,
-                       bool deleted) const;
+    LocalRecord upsert(const QString& scope, const QString& kind, const SharedPayload& payload,
+                       const QString& id, bool deleted) const;
     /// Leaves a pending tombstone with the last kind and payload; an absent id writes nothing.
     void deleteRecord(const QString& scope, const QString& id) const;
     /// Settles the records the server accepted from one uploaded batch (`sent`).
@@ -68,7 +81,7 @@ public:
     void merge(const QString& scope, const std::vector<LocalRecord>& remote, bool excludePrivate) const;
     /// Settles a conflict with the local content (against the server's version) or the server's copy.
     void resolve(const QString& scope, const Conflict& conflict, bool keepLocal) const;
-    /// Removes the scope's file when there is one.
+    /// Removes the scope's file when there is one, and forgets its records.
     void removeScope(const QString& scope) const;
 
     static bool isPrivate(const LocalRecord& record);
@@ -81,15 +94,44 @@ public:
     void setContentWriter(ContentWriter writer);
 
 private:
+    // One scope in memory: the records, each one's JSON text (empty until first needed), and the
+    // position of the first record of each id.
+    struct Scope {
+        Snapshot list;
+        std::vector<QByteArray> json;
+        QHash<QString, std::size_t> first;
+        bool duplicateIds = false;
+
+        const LocalRecord* find(const QString& id) const;
+        std::ptrdiff_t position(const QString& id) const;
+    };
+    // A new list being made from a scope's, with the JSON text of the records carried over.
+    struct Draft {
+        std::vector<LocalRecord> list;
+        std::vector<QByteArray> json;
+        // Records before this position are those of the current list, unchanged and in place.
+        std::size_t keptPrefix = 0;
+
+        void append(LocalRecord record, QByteArray text = {});
+        void replace(std::size_t at, LocalRecord record);
+    };
+
     void makeFolder() const;
-    void saveList(const QString& scope, const std::vector<LocalRecord>& records) const;
-    LocalRecord upsertInto(std::vector<LocalRecord>& list, const QString& kind, const Payload& payload,
+    Scope& scopeFor(const QString& scope) const;
+    std::vector<LocalRecord> readFile(const QString& scope, bool& sealed) const;
+    static Draft copyOf(const Scope& s);
+    // Writes the draft's list as the whole file, then makes it the scope's list.
+    void commit(const QString& scope, Scope& s, Draft draft) const;
+    void writeList(const QString& scope, const std::vector<LocalRecord>& list,
+                   std::vector<QByteArray>& json) const;
+    LocalRecord upsertInto(const QString& scope, Scope& s, const QString& kind, const SharedPayload& payload,
                            const QString& id, bool deleted) const;
 
     QString m_root;
     Transform m_protect;
     Transform m_unprotect;
     ContentWriter m_writer;
+    mutable std::map<QString, Scope> m_scopes;
 };
 
 } // namespace veska

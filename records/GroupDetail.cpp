@@ -463,7 +463,8 @@ void GroupDetail::setSleepMode(bool on)
         save(copy, payload);
     });
     // A refused save leaves the switch showing what is stored.
-    if (m_sleep && m_sleep->isChecked() != GroupLogic::sleepMode(record() ? record()->payload : Payload{})) {
+    if (m_sleep &&
+        m_sleep->isChecked() != GroupLogic::sleepMode(record() ? record()->payload.get() : Payload{})) {
         refresh();
     }
 }

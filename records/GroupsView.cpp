@@ -239,7 +239,7 @@ void GroupsView::rebuild()
         RecordsLook::retire(row.card);
     }
     m_rows.clear();
-    const RecordList groups = m_model.recordsOfKind(m_kind);
+    const auto groups = m_model.recordsOfKind(m_kind);
     m_empty->setVisible(groups.empty());
     QWidget* previous = m_new;
     for (const LocalRecord& group : groups) {

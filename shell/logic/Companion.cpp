@@ -66,7 +66,7 @@ double baseScore(Bucket bucket, const Practice& practice)
     return 0;
 }
 
-std::vector<Done> history(const std::vector<LocalRecord>& records)
+std::vector<Done> history(const RecordRefs& records)
 {
     std::vector<Done> out;
     out.reserve(records.size());
@@ -82,7 +82,7 @@ std::vector<Done> history(const std::vector<LocalRecord>& records)
     return out;
 }
 
-QSet<QString> favouriteIds(const std::vector<LocalRecord>& favoriteRecords)
+QSet<QString> favouriteIds(const RecordRefs& favoriteRecords)
 {
     QSet<QString> ids;
     for (const LocalRecord& r : favoriteRecords) {

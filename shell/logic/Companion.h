@@ -43,10 +43,10 @@ Bucket bucketForHour(int hour);
 double baseScore(Bucket bucket, const Practice& practice);
 
 /// One outcome per record, in the same order; the kind and the tombstone flag are not looked at.
-std::vector<Done> history(const std::vector<LocalRecord>& records);
+std::vector<Done> history(const RecordRefs& records);
 
 /// The "session_id" texts of the given favourite records.
-QSet<QString> favouriteIds(const std::vector<LocalRecord>& favoriteRecords);
+QSet<QString> favouriteIds(const RecordRefs& favoriteRecords);
 
 /// The whole score of one practice; `bucket` and the day of `now` in `zone` are the caller's.
 double score(const Practice& practice, Bucket bucket, const std::vector<Done>& done,

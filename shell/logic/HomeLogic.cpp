@@ -76,14 +76,14 @@ std::vector<Practice> quickPicks(const std::vector<Practice>& practices)
     return out;
 }
 
-std::vector<Practice> recent(const std::vector<LocalRecord>& completions,
-                             const std::vector<Practice>& practices)
+std::vector<Practice> recent(const RecordRefs& completions, const std::vector<Practice>& practices)
 {
-    std::vector<LocalRecord> sorted = completions;
+    std::vector<const LocalRecord*> sorted = completions.pointers();
     LocalRecord::sortNewestFirst(sorted);
     std::vector<Practice> out;
     QSet<QString> seen;
-    for (const LocalRecord& r : sorted) {
+    for (const LocalRecord* record : sorted) {
+        const LocalRecord& r = *record;
         if (out.size() >= mostRecent) {
             break;
         }

@@ -68,8 +68,7 @@ std::vector<Practice> quickPicks(const std::vector<Practice>& practices);
 
 /// The practices under "Again": the catalog practices of the newest completions, each once, at most
 /// three. `completions` are the live completion records in stored order.
-std::vector<Practice> recent(const std::vector<LocalRecord>& completions,
-                             const std::vector<Practice>& practices);
+std::vector<Practice> recent(const RecordRefs& completions, const std::vector<Practice>& practices);
 
 } // namespace HomeLogic
 

@@ -5,6 +5,7 @@
 #include "core/RecordKinds.h"
 #include "core/Sha256.h"
 #include "core/VeskaError.h"
+#include "support/FailingWriter.h"
 #include "support/Failures.h"
 #include "support/TestSupport.h"
 #include "tests/support/MemorySecretStore.h"
@@ -141,8 +142,10 @@ TEST_F(RecordStoreTest, FilesWithoutTheWholeMagicAreReadAsPlainJson)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(store.fileURL(scopeA), c.bytes);
-        EXPECT_THROW(store.load(scopeA), DecodeError);
-        EXPECT_THROW(store.upsert(scopeA, RecordKind::favorite, {}, "x", false), DecodeError);
+        // Read as after a restart: a running store keeps the records it has.
+        RecordStore opened{root, secrets};
+        EXPECT_THROW(opened.load(scopeA), DecodeError);
+        EXPECT_THROW(opened.upsert(scopeA, RecordKind::favorite, {}, "x", false), DecodeError);
         EXPECT_EQ(fileBytes(scopeA), c.bytes);
         EXPECT_EQ(secrets.value(Keychain::recordKeyAccount), key);
     }
@@ -178,10 +181,11 @@ TEST_F(RecordStoreTest, DamagedOrForeignSealedFileFailsWithTheCiphersErrorAndIsN
         const std::string expected =
             failureOf([&] { RecordCipher::open(secrets, c.scope, c.bytes.mid(10)); });
         ASSERT_NE(expected, "(no failure)");
-        EXPECT_EQ(failureOf([&] { store.load(c.scope); }), expected);
-        EXPECT_EQ(failureOf([&] { store.upsert(c.scope, RecordKind::favorite, {}, "c", false); }), expected);
-        EXPECT_EQ(failureOf([&] { store.deleteRecord(c.scope, "a"); }), expected);
-        EXPECT_EQ(failureOf([&] { store.merge(c.scope, {rec("r")}, false); }), expected);
+        RecordStore opened{root, secrets};
+        EXPECT_EQ(failureOf([&] { opened.load(c.scope); }), expected);
+        EXPECT_EQ(failureOf([&] { opened.upsert(c.scope, RecordKind::favorite, {}, "c", false); }), expected);
+        EXPECT_EQ(failureOf([&] { opened.deleteRecord(c.scope, "a"); }), expected);
+        EXPECT_EQ(failureOf([&] { opened.merge(c.scope, {rec("r")}, false); }), expected);
         EXPECT_EQ(fileBytes(c.scope), c.bytes);
         EXPECT_EQ(secrets.items(), keyItems);
         writeFile(store.fileURL(scopeA), sealed);
@@ -194,8 +198,13 @@ TEST_F(RecordStoreTest, SealedFileWithoutKeyStaysByteIdentical)
     const QByteArray before = fileBytes(scopeA);
     secrets.erase(Keychain::recordKeyAccount);
 
-    EXPECT_EQ(failureOf([&] { store.load(scopeA); }), keyUnavailable);
+    // The running store cannot seal the change; a store opened later cannot read the file.
     EXPECT_EQ(failureOf([&] { store.upsert(scopeA, RecordKind::journal, {}, "j2", false); }), keyUnavailable);
+    EXPECT_EQ(idsOf(store.load(scopeA)), QStringList{"j1"});
+    RecordStore opened{root, secrets};
+    EXPECT_EQ(failureOf([&] { opened.load(scopeA); }), keyUnavailable);
+    EXPECT_EQ(failureOf([&] { opened.upsert(scopeA, RecordKind::journal, {}, "j2", false); }),
+              keyUnavailable);
     EXPECT_EQ(fileBytes(scopeA), before);
     EXPECT_TRUE(secrets.items().empty());
 }
@@ -426,4 +435,180 @@ TEST(RecordStorePlain, WithoutProtectFilesArePlainAndWithoutUnprotectSealedFiles
     EXPECT_TRUE(RecordStore::isPrivate(rec("j", RecordKind::journal)));
     EXPECT_TRUE(RecordStore::isPrivate(rec("c", RecordKind::completion)));
     EXPECT_FALSE(RecordStore::isPrivate(rec("c", QStringLiteral("Journal"))));
+}
+
+namespace {
+
+// The records a store that was never used reads from the scope's file, as after a restart.
+std::vector<LocalRecord> readAfresh(const QString& root, SecretStore& secrets, const QString& scope)
+{
+    RecordStore fresh{root, secrets};
+    return fresh.load(scope);
+}
+
+Conflict conflictOf(const QString& id, std::optional<LocalRecord> remote)
+{
+    return Conflict{id, std::move(remote)};
+}
+
+} // namespace
+
+// Every change goes into memory and into the file alike: the list in memory always equals what a store
+// opened afterwards reads, also through moves, duplicate ids from the server and settled batches.
+TEST_F(RecordStoreTest, RecordsInMemoryEqualTheFileAfterEveryKindOfChange)
+{
+    LocalRecord remoteDuplicate = rec("d", RecordKind::routine, 4);
+    remoteDuplicate.payload = Payload{{QStringLiteral("name"), JSONValue("second copy")}};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QStringList ids;
+    };
+    const Step steps[] = {
+        {"save",
+         [&] {
+             store.save(scopeA, {rec("a"), rec("b"), rec("c")});
+         },
+         {"a", "b", "c"}},
+        {"upsert of a new id",
+         [&] { store.upsert(scopeA, RecordKind::journal, {}, "n", false); },
+         {"a", "b", "c", "n"}},
+        {"upsert of the first id",
+         [&] { store.upsert(scopeA, RecordKind::favorite, {}, "a", false); },
+         {"b", "c", "n", "a"}},
+        {"delete in the middle", [&] { store.deleteRecord(scopeA, "c"); }, {"b", "n", "a", "c"}},
+        {"merge with a duplicate id from the server",
+         [&] {
+             store.merge(
+                 scopeA,
+                 {rec("d", RecordKind::routine, 3), rec("b", RecordKind::routine, 9), remoteDuplicate},
+                 false);
+         },
+         {"d", "b", "d", "n", "a", "c"}},
+        {"accepted batch",
+         [&] {
+             const auto list = store.load(scopeA);
+             const std::vector<LocalRecord> sent = {byId(list, "n"), byId(list, "a")};
+             store.markAccepted(scopeA, sent,
+                                {rec("n", RecordKind::journal, 1), rec("a", RecordKind::favorite, 1)});
+         },
+         {"d", "b", "d", "n", "a", "c"}},
+        {"upsert of the duplicated id",
+         [&] { store.upsert(scopeA, RecordKind::routine, {}, "d", false); },
+         {"b", "n", "a", "c", "d"}},
+        {"equal conflict settled",
+         [&] {
+             LocalRecord server = byId(store.load(scopeA), "c");
+             server.version = 5;
+             store.settleEqualConflicts(scopeA, {conflictOf("c", server)});
+         },
+         {"b", "n", "a", "c", "d"}},
+        {"resolved for the server's copy",
+         [&] { store.resolve(scopeA, conflictOf("b", rec("b", RecordKind::routine, 6)), false); },
+         {"n", "a", "c", "d", "b"}},
+        {"resolved for the local copy",
+         [&] { store.resolve(scopeA, conflictOf("n", std::nullopt), true); },
+         {"n", "a", "c", "d", "b"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const auto inMemory = store.load(scopeA);
+        EXPECT_EQ(idsOf(inMemory), step.ids);
+        EXPECT_EQ(Codec::encodeRecords(inMemory), Codec::encodeRecords(readAfresh(root, secrets, scopeA)));
+    }
+    const auto final = store.load(scopeA);
+    EXPECT_TRUE(byId(final, "n").isPending());
+    EXPECT_EQ(byId(final, "n").version, 0);
+    EXPECT_EQ(byId(final, "c").version, 5);
+    EXPECT_EQ(byId(final, "d").version, 3);
+}
+
+// A failed write changes neither the file nor the records in memory, whatever the change was.
+TEST_F(RecordStoreTest, AFailedWriteLeavesTheFileAndTheRecordsInMemoryAsTheyWere)
+{
+    store.save(scopeA, {rec("a", RecordKind::favorite, 1, true, QStringLiteral("R1")), rec("b"), rec("c")});
+    const auto sent = store.load(scopeA);
+    LocalRecord equalOnServer = rec("b", RecordKind::favorite, 7);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"save", [&] { store.save(scopeA, {}); }},
+        {"upsert", [&] { store.upsert(scopeA, RecordKind::journal, {}, "a", false); }},
+        {"delete", [&] { store.deleteRecord(scopeA, "b"); }},
+        {"accepted batch", [&] { store.markAccepted(scopeA, sent, {rec("a", RecordKind::favorite, 2)}); }},
+        {"equal conflict", [&] { store.settleEqualConflicts(scopeA, {conflictOf("b", equalOnServer)}); }},
+        {"merge", [&] { store.merge(scopeA, {rec("z")}, false); }},
+        {"resolve keeping the local copy",
+         [&] { store.resolve(scopeA, conflictOf("c", std::nullopt), true); }},
+        {"resolve taking the server's copy",
+         [&] { store.resolve(scopeA, conflictOf("a", rec("a", RecordKind::routine, 3)), false); }},
+    };
+    const QByteArray fileBefore = fileBytes(scopeA);
+    const QByteArray listBefore = Codec::encodeRecords(store.load(scopeA));
+    const RecordStore::Snapshot handedOut = store.records(scopeA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setContentWriter(test::failAfterBytes(12));
+        EXPECT_EQ(failureOf(c.change),
+                  "The record file could not be written; the previous file is unchanged.");
+        EXPECT_EQ(fileBytes(scopeA), fileBefore);
+        EXPECT_EQ(Codec::encodeRecords(store.load(scopeA)), listBefore);
+        store.setContentWriter({});
+    }
+    // The same changes succeed afterwards from the unchanged list; a list handed out earlier stays as it was.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.change), "(no failure)");
+        EXPECT_EQ(Codec::encodeRecords(store.load(scopeA)),
+                  Codec::encodeRecords(readAfresh(root, secrets, scopeA)));
+    }
+    EXPECT_EQ(Codec::encodeRecords(*handedOut), listBefore);
+}
+
+// Files written before the records were kept in memory open the same, and the same records are written
+// back byte for byte. The samples were written with identity sealing (the magic, then the JSON) and with
+// the record cipher under a fixed key.
+TEST(RecordFileSamples, OpenAndAreWrittenBackByteForByte)
+{
+    const QString samples = test::sourceDir() + QStringLiteral("/tests/core/data/");
+    const QByteArray written = readFile(samples + QStringLiteral("records-plain-seal.json"));
+    const auto same = [](const QString&, const QByteArray& bytes) { return bytes; };
+    const test::TempDir dir;
+    RecordStore store(dir.path(), same, same);
+    writeFile(store.fileURL(QStringLiteral("fixture")), written);
+
+    const auto records = store.load(QStringLiteral("fixture"));
+    ASSERT_EQ(idsOf(records),
+              (QStringList{"C1A0E0F2-5B8D-4C1E-9A57-0D6B4E1F2A01", "J2", "favorite-breath-box", "G4"}));
+    EXPECT_EQ(records[0].payload.at(QStringLiteral("before")), JSONValue(4.5));
+    EXPECT_EQ(records[0].payload.at(QStringLiteral("big")), JSONValue(qint64(9007199254740991)));
+    EXPECT_TRUE(records[0].payload.at(QStringLiteral("after")).isNull());
+    EXPECT_EQ(records[0].version, 7);
+    EXPECT_EQ(records[0].pending, std::optional<bool>(false));
+    EXPECT_TRUE(
+        records[1].payload.at(QStringLiteral("note")).text().contains(QString::fromUtf8("\xF0\x9F\x8C\x99")));
+    EXPECT_EQ(records[1].localRevision, QStringLiteral("6F1C2B7A-3D4E-4F50-8A91-B2C3D4E5F607"));
+    EXPECT_TRUE(records[2].deleted);
+    EXPECT_FALSE(records[3].pending.has_value());
+    EXPECT_FALSE(records[3].localRevision.has_value());
+
+    // Written back by a store that read the file, and by one handed the same records.
+    store.upsert(QStringLiteral("fixture"), RecordKind::favorite, {}, QStringLiteral("x"), false);
+    store.deleteRecord(QStringLiteral("fixture"), QStringLiteral("x"));
+    store.resolve(QStringLiteral("fixture"), Conflict{QStringLiteral("x"), std::nullopt}, false);
+    EXPECT_EQ(readFile(store.fileURL(QStringLiteral("fixture"))), written);
+    RecordStore other(dir.file(QStringLiteral("other")), same, same);
+    other.save(QStringLiteral("fixture"), records);
+    EXPECT_EQ(readFile(other.fileURL(QStringLiteral("fixture"))), written);
+
+    // The sealed sample opens under its key.
+    MemorySecretStore secrets;
+    secrets.put(Keychain::recordKeyAccount, QByteArray(32, '\x5a').toBase64());
+    RecordStore sealed(dir.file(QStringLiteral("sealed")), secrets);
+    writeFile(sealed.fileURL(QStringLiteral("fixture")),
+              readFile(samples + QStringLiteral("records-sealed.json")));
+    EXPECT_EQ(Codec::encodeRecords(sealed.load(QStringLiteral("fixture"))), written.mid(10));
 }

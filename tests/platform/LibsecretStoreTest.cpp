@@ -206,7 +206,10 @@ TEST_F(LibsecretStoreTest, LockedCollectionIsAFailureAndNeverReplacesTheKey)
     EXPECT_EQ(locked.status, SecretStatus::dismissed);
     const std::string sentence = "Keyring is unavailable (" + std::to_string(locked.status) + ").";
     EXPECT_EQ(failureOf([&] { RecordCipher::key(store, true); }), sentence);
-    EXPECT_EQ(failureOf([&] { records.load(scope); }), sentence);
+    // The running store keeps its records but cannot seal a change; one opened now cannot read the file.
+    EXPECT_EQ(records.load(scope).size(), 1u);
+    RecordStore opened(dir.filePath(QStringLiteral("records")), store);
+    EXPECT_EQ(failureOf([&] { opened.load(scope); }), sentence);
     EXPECT_EQ(
         failureOf([&] { records.upsert(scope, QStringLiteral("journal"), {}, QStringLiteral("j2"), false); }),
         sentence);

@@ -252,5 +252,6 @@ TEST(Companion, FavouritesAreTheSessionIdsOfTheRecords)
     a.payload = {{"session_id", "quiet-rest"}};
     LocalRecord b;
     b.payload = {{"session_id", "desk-reset"}};
-    EXPECT_EQ(Companion::favouriteIds({a, b, a}), (QSet<QString>{"quiet-rest", "desk-reset"}));
+    EXPECT_EQ(Companion::favouriteIds(std::vector<LocalRecord>{a, b, a}),
+              (QSet<QString>{"quiet-rest", "desk-reset"}));
 }

@@ -88,7 +88,7 @@ TEST(HomeLogic, AgainListsTheNewestDistinctCatalogPracticesUpToThree)
 TEST(HomeLogic, RecentReturnsTheFirstCatalogPracticeOfAnId)
 {
     const std::vector<Practice> twice = {practice("a", "guided", "First"), practice("a", "guided", "Second")};
-    const auto shown = HomeLogic::recent({completion("a", "2026-01-01")}, twice);
+    const auto shown = HomeLogic::recent(std::vector<LocalRecord>{completion("a", "2026-01-01")}, twice);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QString("First"));
 }
