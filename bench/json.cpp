@@ -1,11 +1,13 @@
 // Reading JSON text into a document and writing records back as text, at the sizes the application
 // meets: a 1,000 / 10,000 / 100,000-record file, the built-in catalog and a large "items" reply.
+// Each text is read by the application's reader (simdjson) and by the hand-written reference reader.
 // Pure computation on generated data: no profile, no files.
 
 #include "core/BuiltInResources.h"
 #include "core/Codec.h"
 #include "core/LocalRecord.h"
 #include "core/RecordKinds.h"
+#include "tests/support/ReferenceJsonParser.h"
 
 #include <QUuid>
 
@@ -101,30 +103,40 @@ void report(benchmark::State& state, const QByteArray& text)
     state.counters["text_bytes"] = double(text.size());
 }
 
-void ParseRecordFile(benchmark::State& state)
+JSONValue simdjson(const QByteArray& text)
+{
+    return parseJson(text);
+}
+
+JSONValue byHand(const QByteArray& text)
+{
+    return test::referenceParseJson(text);
+}
+
+template <JSONValue (*Read)(const QByteArray&)> void ParseRecordFile(benchmark::State& state)
 {
     const QByteArray& text = recordFile(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseJson(text));
+        benchmark::DoNotOptimize(Read(text));
     }
     report(state, text);
     state.SetComplexityN(state.range(0));
 }
 
-void ParseCatalog(benchmark::State& state)
+template <JSONValue (*Read)(const QByteArray&)> void ParseCatalog(benchmark::State& state)
 {
     const QByteArray text = builtInResource(QStringLiteral("catalog"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseJson(text));
+        benchmark::DoNotOptimize(Read(text));
     }
     report(state, text);
 }
 
-void ParseItemsReply(benchmark::State& state)
+template <JSONValue (*Read)(const QByteArray&)> void ParseItemsReply(benchmark::State& state)
 {
     const QByteArray& text = itemsReply();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseJson(text));
+        benchmark::DoNotOptimize(Read(text));
     }
     report(state, text);
 }
@@ -153,27 +165,21 @@ void EncodeRecords(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The sizes of a store's file: 1,000, 10,000 and 100,000 records.
+void bySize(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 } // namespace
 
-BENCHMARK(ParseRecordFile)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(ParseCatalog)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ParseItemsReply)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeRecordFile)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(EncodeRecords)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK_TEMPLATE(ParseRecordFile, simdjson)->Apply(bySize);
+BENCHMARK_TEMPLATE(ParseRecordFile, byHand)->Apply(bySize);
+BENCHMARK_TEMPLATE(ParseCatalog, simdjson)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(ParseCatalog, byHand)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(ParseItemsReply, simdjson)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ParseItemsReply, byHand)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeRecordFile)->Apply(bySize);
+BENCHMARK(EncodeRecords)->Apply(bySize);
 
 BENCHMARK_MAIN();

@@ -10,7 +10,11 @@ namespace veska::Codec {
 
 QByteArray encodeRecords(const std::vector<LocalRecord>& records)
 {
-    return encode(records);
+    // About what a typical record takes, so a large file grows its buffer a few times at most.
+    QByteArray out;
+    out.reserve(qsizetype(records.size()) * 256 + 2);
+    appendJson(out, records);
+    return out;
 }
 
 QString isoDate(const QDateTime& instant)

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <locale.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace veska {
 
 namespace {
-
-// Deeper documents than this are refused, so a hostile reply cannot exhaust the stack while it is
-// read (and later destroyed) recursively.
-constexpr size_t maxDepth = 256;
 
 bool isLower(char c)
 {
@@ -38,396 +31,6 @@ char toUpper(char c)
 {
     return isLower(c) ? char(c - 'a' + 'A') : c;
 }
-
-// A strict JSON reader (RFC 8259) that builds the document directly: no token buffers, no
-// intermediate tree. Strings must be valid UTF-8; escapes, surrogate pairs and numbers follow the
-// grammar exactly; nothing may follow the value but white space.
-class Parser {
-public:
-    Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
-
-    JSONValue document()
-    {
-        skipSpace();
-        JSONValue v = value(0);
-        skipSpace();
-        if (m_p != m_end) {
-            fail();
-        }
-        return v;
-    }
-
-private:
-    [[noreturn]] static void fail()
-    {
-        throw DecodeError("The data could not be read: it is not valid JSON.");
-    }
-
-    void skipSpace()
-    {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
-            ++m_p;
-        }
-    }
-
-    void expect(const char* word, size_t length)
-    {
-        if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0) {
-            fail();
-        }
-        m_p += length;
-    }
-
-    JSONValue value(size_t depth)
-    {
-        if (m_p == m_end) {
-            fail();
-        }
-        switch (*m_p) {
-        case '{':
-            return object(depth + 1);
-        case '[':
-            return array(depth + 1);
-        case '"':
-            return JSONValue(string());
-        case 't':
-            expect("true", 4);
-            return JSONValue(true);
-        case 'f':
-            expect("false", 5);
-            return JSONValue(false);
-        case 'n':
-            expect("null", 4);
-            return JSONValue(nullptr);
-        default:
-            return JSONValue(number());
-        }
-    }
-
-    static void checkDepth(size_t depth)
-    {
-        if (depth > maxDepth) {
-            throw DecodeError("The data could not be read: it is nested too deeply.");
-        }
-    }
-
-    JSONValue object(size_t depth)
-    {
-        checkDepth(depth);
-        ++m_p; // '{'
-        JSONValue result{JSONObject{}};
-        JSONObject& members = *result.objectIf();
-        skipSpace();
-        if (m_p != m_end && *m_p == '}') {
-            ++m_p;
-            return result;
-        }
-        for (;;) {
-            skipSpace();
-            if (m_p == m_end || *m_p != '"') {
-                fail();
-            }
-            QString key = string();
-            skipSpace();
-            if (m_p == m_end || *m_p != ':') {
-                fail();
-            }
-            ++m_p;
-            skipSpace();
-            // A name given twice keeps its last value.
-            members.insert_or_assign(std::move(key), value(depth));
-            skipSpace();
-            if (m_p == m_end) {
-                fail();
-            }
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == '}') {
-                ++m_p;
-                return result;
-            }
-            fail();
-        }
-    }
-
-    JSONValue array(size_t depth)
-    {
-        checkDepth(depth);
-        ++m_p; // '['
-        JSONValue result{JSONArray{}};
-        JSONArray& elements = *result.arrayIf();
-        skipSpace();
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
-            return result;
-        }
-        for (;;) {
-            skipSpace();
-            elements.push_back(value(depth));
-            skipSpace();
-            if (m_p == m_end) {
-                fail();
-            }
-            if (*m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                return result;
-            }
-            fail();
-        }
-    }
-
-    // Length of the valid UTF-8 sequence starting at p (a lead byte of 0x80 or more), or 0.
-    size_t utf8Sequence(const unsigned char* p) const
-    {
-        const auto* end = reinterpret_cast<const unsigned char*>(m_end);
-        const unsigned char c = p[0];
-        auto cont = [&](size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-        if (c >= 0xC2 && c <= 0xDF) {
-            return cont(1) ? 2 : 0;
-        }
-        if (c >= 0xE0 && c <= 0xEF) {
-            if (!cont(1) || !cont(2)) {
-                return 0;
-            }
-            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) {
-                return 0; // overlong, or a surrogate
-            }
-            return 3;
-        }
-        if (c >= 0xF0 && c <= 0xF4) {
-            if (!cont(1) || !cont(2) || !cont(3)) {
-                return 0;
-            }
-            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) {
-                return 0; // overlong, or beyond U+10FFFF
-            }
-            return 4;
-        }
-        return 0;
-    }
-
-    unsigned hex4()
-    {
-        if (m_end - m_p < 4) {
-            fail();
-        }
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *m_p++;
-            v <<= 4;
-            if (c >= '0' && c <= '9') {
-                v |= unsigned(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                v |= unsigned(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                v |= unsigned(c - 'A' + 10);
-            } else {
-                fail();
-            }
-        }
-        return v;
-    }
-
-    static void appendUtf8(QByteArray& out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out.append(char(cp));
-        } else if (cp < 0x800) {
-            out.append(char(0xC0 | (cp >> 6)));
-            out.append(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.append(char(0xE0 | (cp >> 12)));
-            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.append(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (cp >> 18)));
-            out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.append(char(0x80 | (cp & 0x3F)));
-        }
-    }
-
-    QString string()
-    {
-        ++m_p; // opening quote
-        const char* start = m_p;
-        bool ascii = true;
-        // Fast path: no escapes.
-        while (m_p != m_end) {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                const qsizetype n = qsizetype(m_p - start);
-                ++m_p;
-                return ascii ? QString::fromLatin1(start, n) : QString::fromUtf8(start, n);
-            }
-            if (c == '\\') {
-                break;
-            }
-            if (c < 0x20) {
-                fail();
-            }
-            if (c >= 0x80) {
-                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
-                if (n == 0) {
-                    fail();
-                }
-                ascii = false;
-                m_p += n;
-                continue;
-            }
-            ++m_p;
-        }
-        if (m_p == m_end) {
-            fail();
-        }
-        // Slow path: the text so far, then escapes and the rest.
-        QByteArray buffer(start, qsizetype(m_p - start));
-        while (m_p != m_end) {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                ++m_p;
-                return QString::fromUtf8(buffer);
-            }
-            if (c < 0x20) {
-                fail();
-            }
-            if (c >= 0x80) {
-                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
-                if (n == 0) {
-                    fail();
-                }
-                buffer.append(m_p, qsizetype(n));
-                m_p += n;
-                continue;
-            }
-            if (c != '\\') {
-                buffer.append(char(c));
-                ++m_p;
-                continue;
-            }
-            ++m_p;
-            if (m_p == m_end) {
-                fail();
-            }
-            const char e = *m_p++;
-            switch (e) {
-            case '"':
-                buffer.append('"');
-                break;
-            case '\\':
-                buffer.append('\\');
-                break;
-            case '/':
-                buffer.append('/');
-                break;
-            case 'b':
-                buffer.append('\b');
-                break;
-            case 'f':
-                buffer.append('\f');
-                break;
-            case 'n':
-                buffer.append('\n');
-                break;
-            case 'r':
-                buffer.append('\r');
-                break;
-            case 't':
-                buffer.append('\t');
-                break;
-            case 'u': {
-                unsigned cp = hex4();
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    // A high surrogate must be followed by an escaped low one.
-                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') {
-                        fail();
-                    }
-                    m_p += 2;
-                    const unsigned low = hex4();
-                    if (low < 0xDC00 || low > 0xDFFF) {
-                        fail();
-                    }
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    fail();
-                }
-                appendUtf8(buffer, cp);
-                break;
-            }
-            default:
-                fail();
-            }
-        }
-        fail();
-    }
-
-    double number()
-    {
-        const char* start = m_p;
-        auto digit = [this] { return m_p != m_end && *m_p >= '0' && *m_p <= '9'; };
-        if (m_p != m_end && *m_p == '-') {
-            ++m_p;
-        }
-        if (!digit()) {
-            fail();
-        }
-        if (*m_p == '0') {
-            ++m_p;
-        } else {
-            while (digit()) {
-                ++m_p;
-            }
-        }
-        if (m_p != m_end && *m_p == '.') {
-            ++m_p;
-            if (!digit()) {
-                fail();
-            }
-            while (digit()) {
-                ++m_p;
-            }
-        }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) {
-                ++m_p;
-            }
-            if (!digit()) {
-                fail();
-            }
-            while (digit()) {
-                ++m_p;
-            }
-        }
-        double d = 0;
-        const auto r = std::from_chars(start, m_p, d);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Beyond the range of a double. The C library tells an overflow (infinite, refused: it
-            // could never be written back) from an underflow (read as zero or the nearest tiny value),
-            // whatever the exponent's sign says: "0.000…1e300" is tiny and "1000…0e-300" huge.
-            const std::string digits(start, m_p);
-            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-            const double near = strtod_l(digits.c_str(), nullptr, cLocale);
-            if (!std::isfinite(near)) {
-                throw DecodeError("The data could not be read: a number is too large.");
-            }
-            return near;
-        }
-        if (r.ec != std::errc() || r.ptr != m_p) {
-            fail();
-        }
-        return d;
-    }
-
-    const char* m_p;
-    const char* m_end;
-};
 
 QString camelKey(const QString& name)
 {
@@ -635,11 +238,14 @@ JSONValue* JsonReader::find(const char* field) const
     return nullptr;
 }
 
-void appendJsonString(QByteArray& out, const QString& s)
+namespace {
+
+// The text as UTF-8 with the escapes JSON requires, the way Qt converts it: used for a text holding a
+// lone surrogate, whose replacement Qt decides.
+void appendConvertedString(QByteArray& out, const QString& s)
 {
     static const char hex[] = "0123456789abcdef";
     const QByteArray utf8 = s.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
     out.append('"');
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
@@ -683,44 +289,118 @@ void appendJsonString(QByteArray& out, const QString& s)
     out.append('"');
 }
 
-QByteArray encodeValue(const QString& s)
+} // namespace
+
+void appendJsonString(QByteArray& out, const QString& s)
 {
-    QByteArray out;
+    static const char hex[] = "0123456789abcdef";
+    const auto* in = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    const qsizetype at = out.size();
+    // Room for the longest form (every unit as "\u00XX"), given back below; QByteArray grows
+    // geometrically, so a long list of strings costs no repeated copies.
+    out.resize(at + 2 + 6 * n);
+    char* const base = out.data();
+    char* o = base + at;
+    *o++ = '"';
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                *o++ = char(c);
+                continue;
+            }
+            *o++ = '\\';
+            switch (c) {
+            case u'"':
+                *o++ = '"';
+                break;
+            case u'\\':
+                *o++ = '\\';
+                break;
+            case u'\b':
+                *o++ = 'b';
+                break;
+            case u'\f':
+                *o++ = 'f';
+                break;
+            case u'\n':
+                *o++ = 'n';
+                break;
+            case u'\r':
+                *o++ = 'r';
+                break;
+            case u'\t':
+                *o++ = 't';
+                break;
+            default:
+                *o++ = 'u';
+                *o++ = '0';
+                *o++ = '0';
+                *o++ = hex[c >> 4];
+                *o++ = hex[c & 15];
+            }
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c >= 0xE000) {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00);
+            ++i;
+            *o++ = char(0xF0 | (cp >> 18));
+            *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+        } else {
+            out.resize(at);
+            appendConvertedString(out, s);
+            return;
+        }
+    }
+    *o++ = '"';
+    out.resize(qsizetype(o - base));
+}
+
+void appendJson(QByteArray& out, const QString& s)
+{
     appendJsonString(out, s);
-    return out;
 }
 
-QByteArray encodeValue(bool b)
+void appendJson(QByteArray& out, bool b)
 {
-    return b ? QByteArray("true") : QByteArray("false");
+    if (b) {
+        out.append("true", 4);
+    } else {
+        out.append("false", 5);
+    }
 }
 
-QByteArray encodeValue(qint64 i)
+void appendJson(QByteArray& out, qint64 i)
 {
-    return QByteArray::number(i);
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, i);
+    out.append(buf, qsizetype(r.ptr - buf));
 }
 
-QByteArray encodeValue(int i)
+void appendJson(QByteArray& out, int i)
 {
-    return QByteArray::number(i);
+    appendJson(out, qint64(i));
 }
 
-QByteArray encodeValue(double d)
+void appendJson(QByteArray& out, double d)
 {
-    QByteArray out;
     appendNumber(out, d);
-    return out;
 }
 
 namespace {
-
-void appendValue(QByteArray& out, const JSONValue& v);
 
 void appendObject(QByteArray& out, const JSONObject& o)
 {
     // Members are written in ascending order of their UTF-8 bytes. The map's own order (UTF-16 units)
     // is the same unless a key holds a character beyond the Basic Multilingual Plane.
-    std::vector<std::pair<QByteArray, const JSONValue*>> resorted;
     bool needsResort = false;
     for (const auto& [k, v] : o) {
         for (QChar c : k) {
@@ -735,6 +415,7 @@ void appendObject(QByteArray& out, const JSONObject& o)
     }
     out.append('{');
     if (needsResort) {
+        std::vector<std::pair<QByteArray, const JSONValue*>> resorted;
         for (const auto& [k, v] : o) {
             resorted.emplace_back(k.toUtf8(), &v);
         }
@@ -748,7 +429,7 @@ void appendObject(QByteArray& out, const JSONObject& o)
             first = false;
             appendJsonString(out, QString::fromUtf8(k));
             out.append(':');
-            appendValue(out, *v);
+            appendJson(out, *v);
         }
     } else {
         bool first = true;
@@ -759,13 +440,15 @@ void appendObject(QByteArray& out, const JSONObject& o)
             first = false;
             appendJsonString(out, k);
             out.append(':');
-            appendValue(out, v);
+            appendJson(out, v);
         }
     }
     out.append('}');
 }
 
-void appendValue(QByteArray& out, const JSONValue& v)
+} // namespace
+
+void appendJson(QByteArray& out, const JSONValue& v)
 {
     switch (v.kind()) {
     case JSONValue::Kind::String:
@@ -775,7 +458,7 @@ void appendValue(QByteArray& out, const JSONValue& v)
         appendNumber(out, *v.numberIf());
         return;
     case JSONValue::Kind::Bool:
-        out.append(v.boolValue() ? "true" : "false");
+        appendJson(out, v.boolValue());
         return;
     case JSONValue::Kind::Object:
         appendObject(out, *v.objectIf());
@@ -788,64 +471,133 @@ void appendValue(QByteArray& out, const JSONValue& v)
                 out.append(',');
             }
             first = false;
-            appendValue(out, e);
+            appendJson(out, e);
         }
         out.append(']');
         return;
     }
     case JSONValue::Kind::Null:
-        out.append("null");
+        out.append("null", 4);
         return;
     }
 }
 
-} // namespace
-
-QByteArray encodeValue(const JSONValue& v)
+void appendJson(QByteArray& out, const JSONObject& o)
 {
-    QByteArray out;
-    appendValue(out, v);
-    return out;
+    appendObject(out, o);
 }
 
-QByteArray encodeValue(const JSONObject& o)
+namespace {
+
+// The snake_case form of a field name, made once per thread. Field names are string literals, so the
+// address finds the entry; the text is compared too, so a name at a reused address is never mistaken.
+// Entries are never removed: writers keep views into them. Null when the cache is full.
+const std::string* cachedSnakeCase(const char* field)
 {
-    QByteArray out;
-    appendObject(out, o);
-    return out;
+    struct Entry {
+        std::string name;
+        std::string snake;
+    };
+    constexpr size_t most = 1024;
+    thread_local std::unordered_map<const char*, Entry> cache;
+    const auto it = cache.find(field);
+    if (it != cache.end()) {
+        return it->second.name == field ? &it->second.snake : nullptr;
+    }
+    if (cache.size() >= most) {
+        return nullptr;
+    }
+    const auto added = cache.emplace(field, Entry{field, Codec::snakeCase(field)}).first;
+    return &added->second.snake;
+}
+
+} // namespace
+
+void JsonWriter::begin()
+{
+    m_start = m_out->size();
+    m_out->append('{');
+}
+
+void JsonWriter::member(const char* field)
+{
+    if (const std::string* snake = cachedSnakeCase(field)) {
+        memberNamed(*snake);
+    } else {
+        m_names.push_front(Codec::snakeCase(field));
+        memberNamed(m_names.front());
+    }
+}
+
+void JsonWriter::memberNamed(std::string_view name)
+{
+    if (m_count > 0) {
+        m_out->append(',');
+        const std::string_view previous =
+            (m_count <= inlineMembers ? m_inline[m_count - 1] : m_more[m_count - 1 - inlineMembers]).name;
+        if (name < previous) {
+            m_sorted = false;
+        }
+    }
+    const Member m{name, m_out->size()};
+    if (m_count < inlineMembers) {
+        m_inline[m_count] = m;
+    } else {
+        m_more.push_back(m);
+    }
+    ++m_count;
+    m_out->append('"');
+    m_out->append(name.data(), qsizetype(name.size()));
+    m_out->append("\":", 2);
+}
+
+void JsonWriter::putRaw(const std::string& name, const QByteArray& json)
+{
+    m_names.push_front(name);
+    memberNamed(m_names.front());
+    m_out->append(json);
+}
+
+void JsonWriter::reorder()
+{
+    // Each member's text runs from its name to the comma before the next one.
+    std::vector<Member> members(m_inline, m_inline + std::min(m_count, inlineMembers));
+    members.insert(members.end(), m_more.begin(), m_more.end());
+    const qsizetype first = members.front().start;
+    const QByteArray written = m_out->mid(first);
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // offset and length in `written`
+    for (size_t i = 0; i < members.size(); ++i) {
+        const qsizetype from = members[i].start - first;
+        const qsizetype to = i + 1 < members.size() ? members[i + 1].start - first - 1 : written.size();
+        spans.emplace_back(from, to - from);
+    }
+    std::vector<size_t> order(members.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return members[a].name < members[b].name; });
+    m_out->truncate(first);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0) {
+            m_out->append(',');
+        }
+        m_out->append(written.constData() + spans[order[i]].first, spans[order[i]].second);
+    }
+}
+
+void JsonWriter::finish()
+{
+    if (!m_sorted) {
+        reorder();
+    }
+    m_out->append('}');
 }
 
 QByteArray JsonWriter::take()
 {
-    std::sort(m_members.begin(), m_members.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    qsizetype size = 2;
-    for (const auto& [k, v] : m_members) {
-        size += qsizetype(k.size()) + v.size() + 4;
-    }
-    QByteArray out;
-    out.reserve(size);
-    out.append('{');
-    bool first = true;
-    for (const auto& [k, v] : m_members) {
-        if (!first) {
-            out.append(',');
-        }
-        first = false;
-        out.append('"');
-        out.append(k.data(), qsizetype(k.size()));
-        out.append("\":", 2);
-        out.append(v);
-    }
-    out.append('}');
-    m_members.clear();
-    return out;
-}
-
-JSONValue parseJson(const QByteArray& bytes)
-{
-    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
-    return parser.document();
+    finish();
+    return std::move(m_own);
 }
 
 } // namespace veska

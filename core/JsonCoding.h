@@ -13,8 +13,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <forward_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,50 +130,88 @@ template <class T> void decodeValue(JSONValue& j, std::optional<T>& out, const J
     out = std::move(v);
 }
 
-// Value writers: each gives the compact JSON text of its value.
-QByteArray encodeValue(const QString& s);
-QByteArray encodeValue(bool b);
-QByteArray encodeValue(qint64 i);
-QByteArray encodeValue(int i);
-QByteArray encodeValue(double d); // throws EncodeError when not finite
-QByteArray encodeValue(const JSONValue& v);
-QByteArray encodeValue(const JSONObject& o);
-template <class T> QByteArray encodeValue(const std::vector<T>& list);
-template <class T> QByteArray encodeValue(const std::optional<T>& value);
+// Value writers: each appends the compact JSON text of its value to `out`.
+void appendJson(QByteArray& out, const QString& s);
+void appendJson(QByteArray& out, bool b);
+void appendJson(QByteArray& out, qint64 i);
+void appendJson(QByteArray& out, int i);
+void appendJson(QByteArray& out, double d); // throws EncodeError when not finite
+void appendJson(QByteArray& out, const JSONValue& v);
+void appendJson(QByteArray& out, const JSONObject& o);
+template <class T> void appendJson(QByteArray& out, const std::vector<T>& list);
+template <class T> void appendJson(QByteArray& out, const std::optional<T>& value);
+class JsonWriter;
+// A record type T writes itself with `void writeJson(JsonWriter&, const T&)`.
+template <class T>
+auto appendJson(QByteArray& out, const T& value) -> decltype(writeJson(std::declval<JsonWriter&>(), value));
 
-/// Collects the members of one record object; field names are converted to snake_case and the
+/// Writes the members of one record object; field names are converted to snake_case and the
 /// members come out in ascending order of those names.
+///
+/// Members go straight into the output as they are put. Record types put their fields in that order
+/// already, so nothing is moved; a writer whose fields come in another order has its members
+/// reordered once at the end. Each field name is converted once per thread, not once per record.
 class JsonWriter {
 public:
+    /// Writes into a buffer of its own; take() gives the object.
+    JsonWriter() : m_out(&m_own) { begin(); }
+    /// Appends the object to `out`; finish() closes it.
+    explicit JsonWriter(QByteArray& out) : m_out(&out) { begin(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
     template <class T> void put(const char* field, const T& value)
     {
-        m_members.emplace_back(Codec::snakeCase(field), encodeValue(value));
+        member(field);
+        appendJson(*m_out, value);
     }
     template <class T> void put(const char* field, const std::optional<T>& value)
     {
         if (value) {
-            m_members.emplace_back(Codec::snakeCase(field), encodeValue(*value));
+            member(field);
+            appendJson(*m_out, *value);
         }
     }
     /// A member written under `name` exactly as given.
-    void putRaw(const std::string& name, QByteArray json) { m_members.emplace_back(name, std::move(json)); }
+    void putRaw(const std::string& name, const QByteArray& json);
+    /// Closes the object (in the output given to the constructor).
+    void finish();
+    /// Closes the object and gives it (for a writer with a buffer of its own).
     QByteArray take();
 
 private:
-    std::vector<std::pair<std::string, QByteArray>> m_members;
+    struct Member {
+        std::string_view name;
+        qsizetype start; // of the member's name in the output
+    };
+
+    void begin();
+    void member(const char* field);
+    void memberNamed(std::string_view name);
+    void reorder();
+
+    QByteArray m_own;
+    QByteArray* m_out;
+    qsizetype m_start = 0;
+    // The first members live inline: a record's writer allocates nothing of its own.
+    static constexpr size_t inlineMembers = 12;
+    Member m_inline[inlineMembers];
+    std::vector<Member> m_more;
+    size_t m_count = 0;
+    bool m_sorted = true;
+    std::forward_list<std::string> m_names; // names that are not in the per-thread cache
 };
 
 template <class T>
-auto encodeValue(const T& value) -> decltype(writeJson(std::declval<JsonWriter&>(), value), QByteArray())
+auto appendJson(QByteArray& out, const T& value) -> decltype(writeJson(std::declval<JsonWriter&>(), value))
 {
-    JsonWriter w;
+    JsonWriter w(out);
     writeJson(w, value);
-    return w.take();
+    w.finish();
 }
 
-template <class T> QByteArray encodeValue(const std::vector<T>& list)
+template <class T> void appendJson(QByteArray& out, const std::vector<T>& list)
 {
-    QByteArray out;
     out.append('[');
     bool first = true;
     for (const auto& e : list) {
@@ -179,15 +219,26 @@ template <class T> QByteArray encodeValue(const std::vector<T>& list)
             out.append(',');
         }
         first = false;
-        out.append(encodeValue(e));
+        appendJson(out, e);
     }
     out.append(']');
-    return out;
 }
 
-template <class T> QByteArray encodeValue(const std::optional<T>& value)
+template <class T> void appendJson(QByteArray& out, const std::optional<T>& value)
 {
-    return value ? encodeValue(*value) : QByteArray("null");
+    if (value) {
+        appendJson(out, *value);
+    } else {
+        out.append("null", 4);
+    }
+}
+
+/// The compact JSON text of one value.
+template <class T> QByteArray encodeValue(const T& value)
+{
+    QByteArray out;
+    appendJson(out, value);
+    return out;
 }
 
 /// Parses bytes as JSON into a document; a failure is a DecodeError with a readable sentence.

@@ -89,15 +89,17 @@ void readJson(const JsonReader& r, LocalRecord& v)
     r.optional("localRevision", v.localRevision);
 }
 
+// Fields in the order of their snake_case names, the order they are written in: the writer then
+// moves nothing.
 void writeJson(JsonWriter& w, const LocalRecord& v)
 {
+    w.put("deleted", v.deleted);
     w.put("id", v.id);
     w.put("kind", v.kind);
-    w.put("payload", v.payload);
-    w.put("version", v.version);
-    w.put("deleted", v.deleted);
-    w.put("pending", v.pending);
     w.put("localRevision", v.localRevision);
+    w.put("payload", v.payload);
+    w.put("pending", v.pending);
+    w.put("version", v.version);
 }
 
 void readJson(const JsonReader& r, UploadRecord& v)
@@ -111,11 +113,11 @@ void readJson(const JsonReader& r, UploadRecord& v)
 
 void writeJson(JsonWriter& w, const UploadRecord& v)
 {
+    w.put("baseVersion", v.baseVersion);
+    w.put("deleted", v.deleted);
     w.put("id", v.id);
     w.put("kind", v.kind);
     w.put("payload", v.payload);
-    w.put("baseVersion", v.baseVersion);
-    w.put("deleted", v.deleted);
 }
 
 void readJson(const JsonReader& r, Conflict& v)

@@ -25,9 +25,9 @@ void decodeValue(JSONValue& j, SharedPayload& out, const JsonPath& path)
     out = SharedPayload(std::move(members));
 }
 
-QByteArray encodeValue(const SharedPayload& payload)
+void appendJson(QByteArray& out, const SharedPayload& payload)
 {
-    return encodeValue(payload.get());
+    appendJson(out, payload.get());
 }
 
 } // namespace veska

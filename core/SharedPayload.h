@@ -57,6 +57,6 @@ private:
 
 /// Read and written as the object it holds.
 void decodeValue(JSONValue& j, SharedPayload& out, const JsonPath& path);
-QByteArray encodeValue(const SharedPayload& payload);
+void appendJson(QByteArray& out, const SharedPayload& payload);
 
 } // namespace veska

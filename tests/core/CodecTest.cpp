@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace veska;
@@ -59,6 +60,72 @@ TEST(Codec, WriterIsCompactSortedAndLeavesPayloadKeysAlone)
               QByteArray(R"({"deleted":false,"id":"A","kind":"routine","local_revision":"R",)"
                          R"("payload":{"b":2.5,"n":null,"sessionIds":5,"session_ids":["x"]},)"
                          R"("pending":true,"version":3})"));
+}
+
+// The record file's bytes for a list with every kind of member: records with and without the optional
+// fields, payload keys in snake and camel case and beyond the Basic Multilingual Plane, escapes, whole
+// and fractional numbers, a text holding a lone surrogate. Files written earlier read back to the same
+// records, and writing those gives the same bytes.
+TEST(Codec, RecordFileBytesArePinnedForAMixedList)
+{
+    std::vector<LocalRecord> list(3);
+    list[0].id = QStringLiteral("E1");
+    list[0].kind = QStringLiteral("journal");
+    list[0].payload = {
+        {QStringLiteral("note"), JSONValue(QString::fromUtf8("tight \"jaw\"\\ café\n\t\x01 😀"))},
+        {QStringLiteral("rating"), JSONValue(4)},
+        {QStringLiteral("hours"), JSONValue(7.25)},
+        {QStringLiteral("date"), JSONValue(QStringLiteral("2025-03-14"))},
+        {QStringLiteral("session_ids"),
+         JSONValue(JSONArray{JSONValue(QStringLiteral("a")), JSONValue(nullptr), JSONValue(true)})},
+        {QStringLiteral("sessionIds"), JSONValue(JSONArray{})},
+        {QStringLiteral("Zed"), JSONValue(JSONObject{})},
+        {QStringLiteral("context"), JSONValue(JSONObject{{QStringLiteral("work"), JSONValue(false)},
+                                                         {QStringLiteral("location"), JSONValue("jaw")}})},
+        {QString::fromUtf8("\xEF\xBC\xA1"), JSONValue(1e20)},
+        {QString::fromUtf8("😀"), JSONValue(-0.0)},
+        {QStringLiteral("big"), JSONValue(9007199254740993.0)},
+        {QStringLiteral("tiny"), JSONValue(4.9e-324)},
+        {QStringLiteral("neg"), JSONValue(-12)},
+    };
+    list[0].version = 3;
+    list[0].pending = true;
+    list[0].localRevision = QStringLiteral("R-1");
+    list[1].id = QStringLiteral("fav_body-scan");
+    list[1].kind = QStringLiteral("favorite");
+    list[1].deleted = true;
+    list[1].version = 4503599627370497LL;
+    list[2].id = QStringLiteral("C3");
+    list[2].kind = QStringLiteral("completion");
+    list[2].payload = {{QStringLiteral("seconds"), JSONValue(180.5)},
+                       {QStringLiteral("lone"), JSONValue(QString(QChar(0xD800)) + QStringLiteral("x"))}};
+    list[2].pending = false;
+    const QByteArray file =
+        R"([{"deleted":false,"id":"E1","kind":"journal","local_revision":"R-1","payload":{"Zed":{},)"
+        R"("big":9007199254740992,"context":{"location":"jaw","work":false},"date":"2025-03-14",)"
+        R"("hours":7.25,"neg":-12,"note":"tight \"jaw\"\\ café\n\t\u0001 😀","rating":4,"sessionIds":[],)"
+        R"("session_ids":["a",null,true],"tiny":5e-324,"Ａ":1e+20,"😀":0},"pending":true,"version":3},)"
+        R"({"deleted":true,"id":"fav_body-scan","kind":"favorite","payload":{},"version":4503599627370497},)"
+        R"({"deleted":false,"id":"C3","kind":"completion","payload":{"lone":"?x","seconds":180.5},)"
+        R"("pending":false,"version":0}])";
+    EXPECT_EQ(Codec::encodeRecords(list), file);
+    EXPECT_EQ(Codec::encodeRecords(Codec::decode<std::vector<LocalRecord>>(file)), file);
+}
+
+// Members put in any order come out sorted; a field name at an address that held another name is
+// converted afresh.
+TEST(Codec, WriterSortsMembersPutInAnyOrder)
+{
+    char field[16] = "reminderDays";
+    JsonWriter w;
+    w.put("zeta", 1);
+    w.put(field, QStringLiteral("a"));
+    std::strcpy(field, "quietEnd");
+    w.put(field, true);
+    w.put("alpha", JSONValue(JSONArray{JSONValue(2.5)}));
+    w.putRaw("middle", "{}");
+    EXPECT_EQ(w.take(),
+              QByteArray(R"({"alpha":[2.5],"middle":{},"quiet_end":true,"reminder_days":"a","zeta":1})"));
 }
 
 TEST(Codec, SameMembersInAnyOrderWriteTheSameBytes)

@@ -1,6 +1,7 @@
 // libFuzzer target: every decoder of the application on the same bytes. A decoder may refuse with a
 // sentence (VeskaError); anything else escaping, a crash, or a sanitizer report is a finding. A JSON
-// value that decodes must encode, and reading that back must give the same bytes.
+// value that decodes must encode, and reading that back must give the same bytes. The application's
+// reader and the hand-written reference reader must refuse the same texts and read the others alike.
 #include "core/Catalog.h"
 #include "core/Codec.h"
 #include "core/Learning.h"
@@ -8,11 +9,13 @@
 #include "core/Preferences.h"
 #include "core/SessionCheckpoint.h"
 #include "core/VeskaError.h"
+#include "tests/support/ReferenceJsonParser.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace veska;
 
@@ -23,6 +26,29 @@ template <class T> void tryDecode(const QByteArray& bytes)
     try {
         (void)Codec::decode<T>(bytes);
     } catch (const VeskaError&) {
+    }
+}
+
+void compareReaders(const QByteArray& bytes)
+{
+    std::optional<JSONValue> read;
+    std::optional<JSONValue> reference;
+    try {
+        read = parseJson(bytes);
+    } catch (const VeskaError&) {
+    }
+    try {
+        reference = test::referenceParseJson(bytes);
+    } catch (const VeskaError&) {
+    }
+    if (read.has_value() != reference.has_value()) {
+        std::fprintf(stderr, "only the %s reader refuses the text\n", read ? "reference" : "application's");
+        std::abort();
+    }
+    if (read && !test::sameDocument(*read, *reference)) {
+        std::fprintf(stderr, "the readers read the text differently:\n%s\n%s\n",
+                     Codec::encode(*read).constData(), Codec::encode(*reference).constData());
+        std::abort();
     }
 }
 
@@ -48,6 +74,7 @@ void roundTrip(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    compareReaders(bytes);
     roundTrip(bytes);
     tryDecode<Catalog>(bytes);
     tryDecode<Learning>(bytes);

@@ -1,0 +1,154 @@
+#include "core/BuiltInResources.h"
+#include "core/Codec.h"
+#include "core/JsonCoding.h"
+#include "core/VeskaError.h"
+#include "tests/support/ReferenceJsonParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+using namespace veska;
+
+namespace {
+
+struct Outcome {
+    std::optional<JSONValue> value;
+    QString refusal;
+};
+
+template <class Read> Outcome readWith(Read read, const QByteArray& text)
+{
+    try {
+        return {read(text), {}};
+    } catch (const DecodeError& e) {
+        return {std::nullopt, e.message()};
+    }
+}
+
+// Both readers refuse the text, or read it to the same document to the last detail.
+void expectReadersAgree(const QByteArray& text)
+{
+    const Outcome read = readWith(parseJson, text);
+    const Outcome reference = readWith(test::referenceParseJson, text);
+    ASSERT_EQ(read.value.has_value(), reference.value.has_value())
+        << text.left(200).toStdString() << "\nrefused: " << read.refusal.toStdString()
+        << reference.refusal.toStdString();
+    if (read.value) {
+        EXPECT_TRUE(test::sameDocument(*read.value, *reference.value)) << text.left(200).toStdString();
+    }
+}
+
+} // namespace
+
+// The numbers simdjson alone would read otherwise: whole numbers beyond 64 bits, "-0", and numbers
+// beyond a double, each also where another fault comes first or later.
+TEST(JsonParser, ReadsTheNumbersOfTheReadingRules)
+{
+    const QString tooLarge = QStringLiteral("The data could not be read: a number is too large.");
+    const QString notJson = QStringLiteral("The data could not be read: it is not valid JSON.");
+    const QByteArray zeros(400, '0');
+    struct Case {
+        QByteArray text;
+        std::optional<JSONValue> value; // nothing: refused with `refusal`
+        QString refusal;
+    } cases[] = {
+        {"-0", JSONValue(-0.0), {}},
+        {R"({"a":[-0,0,-0.0]})",
+         JSONValue(JSONObject{{QStringLiteral("a"), JSONValue(JSONArray{-0.0, 0.0, -0.0})}}),
+         {}},
+        {R"(["x -0", "-0"])", JSONValue(JSONArray{JSONValue("x -0"), JSONValue("-0")}), {}},
+        {"18446744073709551615", JSONValue(18446744073709551615.0), {}},
+        {"18446744073709551616", JSONValue(18446744073709551616.0), {}},
+        {"-9223372036854775809", JSONValue(-9223372036854775809.0), {}},
+        {"[123456789012345678901234567890,\"\\\"1\"]",
+         JSONValue(JSONArray{JSONValue(1.2345678901234568e29), JSONValue("\"1")}),
+         {}},
+        {"1" + zeros, std::nullopt, tooLarge},
+        {"[18446744073709551616,1e999]", std::nullopt, tooLarge},
+        {"[18446744073709551616,tru,1e999]", std::nullopt, notJson},
+        {"[1e999,18446744073709551616]", std::nullopt, tooLarge},
+        {"[-0,1x]", std::nullopt, notJson},
+        {"[1x,1e999]", std::nullopt, notJson},
+        {"[-0", std::nullopt, notJson},
+        {"-01", std::nullopt, notJson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        const Outcome read = readWith(parseJson, c.text);
+        if (c.value) {
+            ASSERT_TRUE(read.value.has_value()) << read.refusal.toStdString();
+            EXPECT_TRUE(test::sameDocument(*read.value, *c.value))
+                << Codec::encode(*read.value).toStdString();
+        } else {
+            EXPECT_FALSE(read.value.has_value());
+            EXPECT_EQ(read.refusal, c.refusal);
+        }
+        expectReadersAgree(c.text);
+    }
+}
+
+TEST(JsonParser, NestingOf256IsReadAndDeeperRefusedWithItsSentence)
+{
+    for (const auto& [depth, read] : {std::pair{256, true}, std::pair{257, false}}) {
+        SCOPED_TRACE(depth);
+        const QByteArray arrays = QByteArray(depth, '[') + QByteArray(depth, ']');
+        const QByteArray mixed =
+            QByteArray("{\"a\":").repeated(depth - 1) + "[]" + QByteArray(depth - 1, '}');
+        for (const QByteArray& text : {arrays, mixed}) {
+            const Outcome outcome = readWith(parseJson, text);
+            EXPECT_EQ(outcome.value.has_value(), read);
+            if (!read) {
+                EXPECT_EQ(outcome.refusal,
+                          QStringLiteral("The data could not be read: it is nested too deeply."));
+            }
+            expectReadersAgree(text);
+        }
+    }
+}
+
+// The two readers on mutations of the texts the application reads: truncated, bytes changed to
+// random or to JSON's own characters, runs removed.
+TEST(JsonParser, AgreesWithTheReferenceReaderOnMutatedDocuments)
+{
+    std::mt19937 rng(20261231);
+    const char interesting[] = {'{', '}', '[',  ']', '"', ':', ',', '0', '.',  '-', 'e',
+                                'n', 't', '\\', 'u', '9', 'E', '+', '1', '\0', ' ', '\xC3'};
+    const QByteArray seeds[] = {
+        builtInResource(QStringLiteral("catalog")),
+        R"([{"deleted":false,"id":"1","kind":"journal","local_revision":"R","payload":{"rating":-0,)"
+        R"("note":"caf\u00e9 \ud83d\ude00 \"x\"","n":18446744073709551616,"t":1e-400},"pending":true,"version":2}])",
+        R"({"ok":true,"data":{"accepted":[],"conflicts":[{"id":"x"}]},"error":null})",
+        "[0,-0,1e-401,1e308,1.7976931348623157e308,4.9e-324,123456789012345678901234567890,0.1,-2.5E+3]",
+    };
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const QByteArray& seed : seeds) {
+        for (int i = 0; i < 1500; ++i) {
+            QByteArray b = seed;
+            if (i % 4 == 0) {
+                b.truncate(qsizetype(rng() % (seed.size() + 1)));
+            } else {
+                const int edits = 1 + int(rng() % 4);
+                for (int k = 0; k < edits && !b.isEmpty(); ++k) {
+                    const auto at = qsizetype(rng() % b.size());
+                    switch (rng() % 3) {
+                    case 0:
+                        b[at] = char(byte(rng));
+                        break;
+                    case 1:
+                        b[at] = interesting[rng() % sizeof interesting];
+                        break;
+                    default:
+                        b.remove(at, 1 + qsizetype(rng() % 8));
+                    }
+                }
+            }
+            expectReadersAgree(b);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}

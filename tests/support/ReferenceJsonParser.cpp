@@ -1,0 +1,458 @@
+#include "tests/support/ReferenceJsonParser.h"
+
+#include "core/VeskaError.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+
+namespace veska::test {
+
+namespace {
+
+// Deeper documents than this are refused, so a hostile reply cannot exhaust the stack while it is
+// read (and later destroyed) recursively.
+constexpr size_t maxDepth = 256;
+
+// A strict JSON reader (RFC 8259) that builds the document directly: no token buffers, no
+// intermediate tree. Strings must be valid UTF-8; escapes, surrogate pairs and numbers follow the
+// grammar exactly; nothing may follow the value but white space.
+class Parser {
+public:
+    Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+
+    JSONValue document()
+    {
+        skipSpace();
+        JSONValue v = value(0);
+        skipSpace();
+        if (m_p != m_end) {
+            fail();
+        }
+        return v;
+    }
+
+private:
+    [[noreturn]] static void fail()
+    {
+        throw DecodeError("The data could not be read: it is not valid JSON.");
+    }
+
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
+            ++m_p;
+        }
+    }
+
+    void expect(const char* word, size_t length)
+    {
+        if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0) {
+            fail();
+        }
+        m_p += length;
+    }
+
+    JSONValue value(size_t depth)
+    {
+        if (m_p == m_end) {
+            fail();
+        }
+        switch (*m_p) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"':
+            return JSONValue(string());
+        case 't':
+            expect("true", 4);
+            return JSONValue(true);
+        case 'f':
+            expect("false", 5);
+            return JSONValue(false);
+        case 'n':
+            expect("null", 4);
+            return JSONValue(nullptr);
+        default:
+            return JSONValue(number());
+        }
+    }
+
+    static void checkDepth(size_t depth)
+    {
+        if (depth > maxDepth) {
+            throw DecodeError("The data could not be read: it is nested too deeply.");
+        }
+    }
+
+    JSONValue object(size_t depth)
+    {
+        checkDepth(depth);
+        ++m_p; // '{'
+        JSONValue result{JSONObject{}};
+        JSONObject& members = *result.objectIf();
+        skipSpace();
+        if (m_p != m_end && *m_p == '}') {
+            ++m_p;
+            return result;
+        }
+        for (;;) {
+            skipSpace();
+            if (m_p == m_end || *m_p != '"') {
+                fail();
+            }
+            QString key = string();
+            skipSpace();
+            if (m_p == m_end || *m_p != ':') {
+                fail();
+            }
+            ++m_p;
+            skipSpace();
+            // A name given twice keeps its last value.
+            members.insert_or_assign(std::move(key), value(depth));
+            skipSpace();
+            if (m_p == m_end) {
+                fail();
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                return result;
+            }
+            fail();
+        }
+    }
+
+    JSONValue array(size_t depth)
+    {
+        checkDepth(depth);
+        ++m_p; // '['
+        JSONValue result{JSONArray{}};
+        JSONArray& elements = *result.arrayIf();
+        skipSpace();
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+            return result;
+        }
+        for (;;) {
+            skipSpace();
+            elements.push_back(value(depth));
+            skipSpace();
+            if (m_p == m_end) {
+                fail();
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return result;
+            }
+            fail();
+        }
+    }
+
+    // Length of the valid UTF-8 sequence starting at p (a lead byte of 0x80 or more), or 0.
+    size_t utf8Sequence(const unsigned char* p) const
+    {
+        const auto* end = reinterpret_cast<const unsigned char*>(m_end);
+        const unsigned char c = p[0];
+        auto cont = [&](size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            return cont(1) ? 2 : 0;
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
+            if (!cont(1) || !cont(2)) {
+                return 0;
+            }
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) {
+                return 0; // overlong, or a surrogate
+            }
+            return 3;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            if (!cont(1) || !cont(2) || !cont(3)) {
+                return 0;
+            }
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) {
+                return 0; // overlong, or beyond U+10FFFF
+            }
+            return 4;
+        }
+        return 0;
+    }
+
+    unsigned hex4()
+    {
+        if (m_end - m_p < 4) {
+            fail();
+        }
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            v <<= 4;
+            if (c >= '0' && c <= '9') {
+                v |= unsigned(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                v |= unsigned(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                v |= unsigned(c - 'A' + 10);
+            } else {
+                fail();
+            }
+        }
+        return v;
+    }
+
+    static void appendUtf8(QByteArray& out, unsigned cp)
+    {
+        if (cp < 0x80) {
+            out.append(char(cp));
+        } else if (cp < 0x800) {
+            out.append(char(0xC0 | (cp >> 6)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.append(char(0xE0 | (cp >> 12)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (cp >> 18)));
+            out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    QString string()
+    {
+        ++m_p; // opening quote
+        const char* start = m_p;
+        bool ascii = true;
+        // Fast path: no escapes.
+        while (m_p != m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                const qsizetype n = qsizetype(m_p - start);
+                ++m_p;
+                return ascii ? QString::fromLatin1(start, n) : QString::fromUtf8(start, n);
+            }
+            if (c == '\\') {
+                break;
+            }
+            if (c < 0x20) {
+                fail();
+            }
+            if (c >= 0x80) {
+                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
+                if (n == 0) {
+                    fail();
+                }
+                ascii = false;
+                m_p += n;
+                continue;
+            }
+            ++m_p;
+        }
+        if (m_p == m_end) {
+            fail();
+        }
+        // Slow path: the text so far, then escapes and the rest.
+        QByteArray buffer(start, qsizetype(m_p - start));
+        while (m_p != m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return QString::fromUtf8(buffer);
+            }
+            if (c < 0x20) {
+                fail();
+            }
+            if (c >= 0x80) {
+                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
+                if (n == 0) {
+                    fail();
+                }
+                buffer.append(m_p, qsizetype(n));
+                m_p += n;
+                continue;
+            }
+            if (c != '\\') {
+                buffer.append(char(c));
+                ++m_p;
+                continue;
+            }
+            ++m_p;
+            if (m_p == m_end) {
+                fail();
+            }
+            const char e = *m_p++;
+            switch (e) {
+            case '"':
+                buffer.append('"');
+                break;
+            case '\\':
+                buffer.append('\\');
+                break;
+            case '/':
+                buffer.append('/');
+                break;
+            case 'b':
+                buffer.append('\b');
+                break;
+            case 'f':
+                buffer.append('\f');
+                break;
+            case 'n':
+                buffer.append('\n');
+                break;
+            case 'r':
+                buffer.append('\r');
+                break;
+            case 't':
+                buffer.append('\t');
+                break;
+            case 'u': {
+                unsigned cp = hex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    // A high surrogate must be followed by an escaped low one.
+                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') {
+                        fail();
+                    }
+                    m_p += 2;
+                    const unsigned low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) {
+                        fail();
+                    }
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    fail();
+                }
+                appendUtf8(buffer, cp);
+                break;
+            }
+            default:
+                fail();
+            }
+        }
+        fail();
+    }
+
+    double number()
+    {
+        const char* start = m_p;
+        auto digit = [this] { return m_p != m_end && *m_p >= '0' && *m_p <= '9'; };
+        if (m_p != m_end && *m_p == '-') {
+            ++m_p;
+        }
+        if (!digit()) {
+            fail();
+        }
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            if (!digit()) {
+                fail();
+            }
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) {
+                ++m_p;
+            }
+            if (!digit()) {
+                fail();
+            }
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        double d = 0;
+        const auto r = std::from_chars(start, m_p, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Beyond the range of a double. The C library tells an overflow (infinite, refused: it
+            // could never be written back) from an underflow (read as zero or the nearest tiny value),
+            // whatever the exponent's sign says: "0.000…1e300" is tiny and "1000…0e-300" huge.
+            const std::string digits(start, m_p);
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+            const double near = strtod_l(digits.c_str(), nullptr, cLocale);
+            if (!std::isfinite(near)) {
+                throw DecodeError("The data could not be read: a number is too large.");
+            }
+            return near;
+        }
+        if (r.ec != std::errc() || r.ptr != m_p) {
+            fail();
+        }
+        return d;
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+} // namespace
+
+JSONValue referenceParseJson(const QByteArray& bytes)
+{
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
+    return parser.document();
+}
+
+bool sameDocument(const JSONValue& a, const JSONValue& b)
+{
+    if (a.kind() != b.kind()) {
+        return false;
+    }
+    switch (a.kind()) {
+    case JSONValue::Kind::Number:
+        return *a.numberIf() == *b.numberIf() && std::signbit(*a.numberIf()) == std::signbit(*b.numberIf());
+    case JSONValue::Kind::Object: {
+        const JSONObject& x = *a.objectIf();
+        const JSONObject& y = *b.objectIf();
+        if (x.size() != y.size()) {
+            return false;
+        }
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i->first != j->first || !sameDocument(i->second, j->second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case JSONValue::Kind::Array: {
+        const JSONArray& x = *a.arrayIf();
+        const JSONArray& y = *b.arrayIf();
+        if (x.size() != y.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!sameDocument(x[i], y[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace veska::test
