@@ -359,6 +359,36 @@ TEST_F(ServerOperations, RecordListRepliesAreReadUpToSixtyFourMillionBytesAndOne
     EXPECT_EQ(run(model->sync()), QStringLiteral("Server response is too large."));
 }
 
+// Many years of records: three hundred batches, and a final list well past the 4,000,000-byte limit.
+TEST_F(ServerOperations, ThirtyThousandPendingRecordsSyncToTheEnd)
+{
+    signUp();
+    std::vector<LocalRecord> many;
+    for (int i = 0; i < 30000; ++i) {
+        LocalRecord r;
+        r.id = QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'));
+        r.kind = i % 3 == 0 ? RecordKind::journal : RecordKind::completion;
+        r.payload =
+            Payload{{PayloadKey::date, JSONValue(QStringLiteral("2025-03-14T07:05:09Z"))},
+                    {PayloadKey::sessionId, JSONValue("breath-box")},
+                    {PayloadKey::note, JSONValue(QStringLiteral("After the walk by the river, %1.").arg(i))}};
+        r.pending = true;
+        r.localRevision = AppModel::newID();
+        many.push_back(std::move(r));
+    }
+    model->store().save(model->scope(), many);
+    model->reloadRecords();
+
+    syncOk();
+
+    EXPECT_EQ(server.syncBatchSizes().size(), 300u);
+    EXPECT_EQ(serverIds().size(), 30000u);
+    ASSERT_EQ(model->records().size(), 30000u);
+    EXPECT_TRUE(pendingIds(model->records()).empty());
+    EXPECT_EQ(model->records().front().version, 1);
+    EXPECT_EQ(Codec::encodeRecords(stored()), Codec::encodeRecords(model->records()));
+}
+
 TEST_F(ServerOperations, TwoHundredFiftyPendingRecordsGoInBatchesOfOneHundredOneHundredAndFifty)
 {
     signUp();

@@ -525,6 +525,18 @@ void StandinServer::State::send(httplib::Response& res, Reply reply)
                                  });
         return;
     }
+    if (reply.body.size() > 16384) {
+        // Large replies go out uncompressed: the library compresses a body at brotli's highest quality,
+        // which costs the stand-in seconds for a sync of some thousand records, and is nothing a test
+        // looks at. A content provider of known length is sent as it is.
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body->data() + offset,
+                                                       std::min(length, body->size() - offset));
+                                 });
+        return;
+    }
     res.set_content(std::move(reply.body), reply.contentType);
 }
 
