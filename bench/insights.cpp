@@ -1,7 +1,8 @@
-// Time to build the written summary and the readable report over one person's history.
-// The trends screen rebuilds both on every draw, so they must stay linear in the number of records
-// (the report adds one sort by date). Between 1,000 and 10,000 records the payload maps stop fitting in
-// the processor caches, so that step grows faster than the count; 10,000 to 100,000 shows the growth itself.
+// Time to build the written summary and the readable report over one person's history (the report's
+// goal: 100 ms at 100,000 records). The trends screen makes the summary once per change of the records,
+// the report each time it is shared; both must stay linear in the number of records (the report adds one
+// sort by date). Past 10,000 records the payload maps no longer fit in the processor caches, so that step
+// grows faster than the count: the report's walk is bound by memory, not by its arithmetic.
 
 #include "core/Insights.h"
 #include "core/LocalRecord.h"

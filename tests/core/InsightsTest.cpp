@@ -314,3 +314,96 @@ TEST(Insights, TextsDoNotDependOnTheProcessLocaleOrTimeZone)
         GTEST_SKIP() << "no locale with a decimal comma is available";
     }
 }
+
+namespace {
+
+// The heading lines of a report, in its order.
+QStringList headings(const QString& report)
+{
+    QStringList lines;
+    for (const QString& line : report.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("JOURNAL · ")) ||
+            line.startsWith(QStringLiteral("COMPLETION · "))) {
+            lines.append(line.section(QStringLiteral(" · "), 1));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(Insights, ReportOrdersDatesByTheWholeTextHoweverLongTheyAgree)
+{
+    const test::FixedClock clock;
+    const QString second = QStringLiteral("2025-03-14T08:00:00");
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QStringList listed;
+    } cases[] = {
+        {"fractions of the same second differ past twenty characters",
+         {second + ".5Z", second + ".25Z", second + ".125Z", second + "Z"},
+         {second + ".125Z", second + ".25Z", second + ".5Z", second + "Z"}},
+        {"a date is listed before the longer dates it begins",
+         {second + "Z+", second + "Z", second + "Z+1", "2025-03-14", QString()},
+         {QString(), "2025-03-14", second + "Z", second + "Z+", second + "Z+1"}},
+        {"a NUL character sorts after the end of a text",
+         {QStringLiteral("2025") + QChar(0), "2025", QStringLiteral("2025") + QChar(0) + QChar(0)},
+         {"2025", QStringLiteral("2025") + QChar(0), QStringLiteral("2025") + QChar(0) + QChar(0)}},
+        {"code points past the first twenty characters",
+         {second + QString::fromUtf8(".\xF0\x9F\x98\x80"), second + QString::fromUtf8(".\xEF\xBC\xA1")},
+         {second + QString::fromUtf8(".\xEF\xBC\xA1"), second + QString::fromUtf8(".\xF0\x9F\x98\x80")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LocalRecord> records;
+        for (const QString& date : c.stored) {
+            records.push_back(record(date, QStringLiteral("journal"), {{"date", date}}));
+        }
+        EXPECT_EQ(headings(Insights::report(records, clock.fn())), c.listed);
+    }
+
+    // Equal long dates keep their stored order, told apart here by their notes.
+    std::vector<LocalRecord> same;
+    for (int i = 0; i < 40; ++i) {
+        same.push_back(record(QString::number(i), QStringLiteral("completion"),
+                              {{"date", second + ".000001Z"}, {"note", QString::number(i)}}));
+    }
+    same.push_back(record("first", "completion", {{"date", second + ".000000Z"}, {"note", "first"}}));
+    QStringList notes;
+    for (const QString& line : Insights::report(same, clock.fn()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("note: "))) {
+            notes.append(line.mid(6));
+        }
+    }
+    QStringList expected = {QStringLiteral("first")};
+    for (int i = 0; i < 40; ++i) {
+        expected.append(QString::number(i));
+    }
+    EXPECT_EQ(notes, expected);
+}
+
+TEST(Insights, ReportWritesNumbersAndLargeObjectsAsTheirValueTexts)
+{
+    const test::FixedClock clock;
+    for (const double value : {0.0, -0.0, 5.0, -12.0, 7.5, 0.1 + 0.2, 1e-7, 1e21, 1.5e300, -2.5e-300}) {
+        SCOPED_TRACE(value);
+        const QString text = Insights::report({record("N", "journal", {{"value", value}})}, clock.fn());
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nvalue: ") + numberText(value) + QStringLiteral("\n\n")))
+            << text.toStdString();
+    }
+
+    // An object of many members: every "key: text" item in code-point order.
+    JSONObject context;
+    QStringList items;
+    for (int i = 0; i < 30; ++i) {
+        const QString key = QStringLiteral("k%1").arg(29 - i);
+        context[key] = i % 2 ? JSONValue(i) : JSONValue(QStringLiteral("v%1").arg(i));
+        items.append(key + QStringLiteral(": ") + context[key].text());
+    }
+    std::sort(items.begin(), items.end());
+    const QString text = Insights::report({record("C", "journal", {{"context", context}})}, clock.fn());
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\ncontext: ") + items.join(QStringLiteral("; ")) +
+                              QStringLiteral("\n\n")))
+        << text.toStdString();
+}
