@@ -267,6 +267,10 @@ private:
     void seek(std::size_t record)
     {
         m_record = record;
+        // The map itself lies apart from its record: fetched as far again ahead as its entries.
+        if (record + lead < m_records.size()) {
+            __builtin_prefetch(&static_cast<const Payload&>(m_records[record + lead].payload));
+        }
         if (record < m_records.size()) {
             m_entry = m_records[record].payload.begin();
             m_end = m_records[record].payload.end();
