@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTimer>
 #include <QtEndian>
@@ -31,6 +34,42 @@ const std::array<double, 6> oceanOnly{0, 0.35, 0, 0, 0, 0};
 int sample(const QByteArray& b, int i)
 {
     return qFromLittleEndian<std::int16_t>(b.constData() + 44 + 2 * i);
+}
+
+// The threads of this process named `name`, and how often they have been switched out so far.
+struct Threads {
+    int count = 0;
+    long long switches = 0;
+};
+Threads threadsNamed(const char* name)
+{
+    Threads found;
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) {
+            continue;
+        }
+        ++found.count;
+        QFile status(task.filePath() + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.contains("voluntary_ctxt_switches")) {
+                    found.switches += line.split(':').value(1).trimmed().toLongLong();
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Waits up to a second for the decoding threads to be gone.
+int decodersAfterAWhile()
+{
+    for (int i = 0; i < 100 && threadsNamed("decoder").count > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return threadsNamed("decoder").count;
 }
 
 // Runs the main thread's event loop (where the outputs look after their streams) for `time`.
@@ -160,6 +199,41 @@ TEST(StepChime, DecodesToItsOwnSamplesThroughTheFilePlayer)
     EXPECT_EQ(left, right);
     EXPECT_EQ(left[79380], 0.0f); // played once: silence after its end
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(decodersAfterAWhile(), 0); // all of it decoded: its worker does not stay awake
+}
+
+TEST(SndfileRecordingPlayer, APausedRecordingsDecoderSleepsUntilPlayAndGoesOnWhereItWas)
+{
+    auto state = std::make_shared<FakeAudioOutput::State>();
+    SndfileRecordingPlayer player(StepChime::chime(), FakeAudioOutput::factory(state));
+    player.setLooping(true);
+    player.setVolume(1.0f);
+    player.play();
+    const QByteArray& wav = StepChime::chime();
+    auto pullSome = [&](int buffers) {
+        std::vector<float> left;
+        for (int i = 0; i < buffers; ++i) {
+            auto b = state->latest->pull(512);
+            left.insert(left.end(), b[0].begin(), b[0].end());
+        }
+        return left;
+    };
+    pullSome(10);
+    player.pause();
+    EXPECT_EQ(pullSome(1), std::vector<float>(512, 0.0f));      // paused: nothing is drained
+    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // past the worker's last short sleep
+    const Threads held = threadsNamed("decoder");
+    ASSERT_EQ(held.count, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(threadsNamed("decoder").switches, held.switches); // it never woke meanwhile
+
+    player.play();
+    const std::vector<float> after = pullSome(1);
+    for (int i : {0, 100, 511}) {
+        EXPECT_FLOAT_EQ(after[std::size_t(i)], float(sample(wav, 5120 + i)) / 32768.0f);
+    }
+    player.stop();
+    EXPECT_EQ(threadsNamed("decoder").count, 0);
 }
 
 // Inside tests/session/with-jack.sh: the chime and speech on the real device, without the synthesiser.
