@@ -126,3 +126,12 @@ keys click:965,670
 sleep 2
 measure "paused" 0
 kill -0 "$pid" 2>/dev/null || { echo "the application ended early; its log:"; cat "$XDG_RUNTIME_DIR/orlenby.log"; exit 1; }
+stop
+
+# What one buffer of the synthesiser costs on its own (all six layers; a 256-frame buffer is one period
+# of the dummy device), warm and with the caches emptied in between as other work would.
+if [[ -x "$build/bench/bench_synth" ]]; then
+    echo "render cost per buffer (bench_synth):"
+    "$build/bench/bench_synth" --benchmark_filter='Buffer(256|512)' 2>/dev/null |
+        awk '/^BM_/ { for (i = 1; i <= NF; ++i) if ($i ~ /^median_us=/) printf "    %-40s median %s us\n", $1, substr($i, 11) }'
+fi
