@@ -2,7 +2,8 @@
 # The real `orlenby` playing a practice, and its share of one core over 60 s in three states: playing
 # with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0 %), with its
 # wake-ups a second (context switches of all its threads, from /proc/PID/task/*/status) in each state
-# and the threads that woke (paused target: none from the audio or the player clock).
+# and the threads that woke with their share of the core (paused target: none from the audio or the
+# player clock).
 # Inside the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
 # and keyring), beside a dummy JACK device paced like a sound card (tests/session/with-jack.sh), on a
 # virtual display of xvfb-run. The practice is opened through its link, which starts it and shows the
@@ -77,12 +78,13 @@ cpu_seconds() {
     awk -v hz="$(getconf CLK_TCK)" '{ sub(/^[^)]*\) /, ""); printf "%.3f", ($12 + $13) / hz }' "/proc/$1/stat"
 }
 
-# One line per thread: id, context switches so far (voluntary + involuntary), name.
+# One line per thread: id, context switches so far (voluntary + involuntary), processor seconds, name.
 switches() {
     local task
     for task in /proc/"$1"/task/*; do
         awk -v tid="${task##*/}" -v name="$(cat "$task/comm" 2>/dev/null)" \
-            '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { printf "%s %d %s\n", tid, n, name }' \
+            -v cpu="$(cpu_seconds "$1/task/${task##*/}" 2>/dev/null)" \
+            '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { printf "%s %d %s %s\n", tid, n, cpu, name }' \
             "$task/status" 2>/dev/null
     done
 }
@@ -98,9 +100,10 @@ measure() {
         'BEGIN { printf "%-28s %6.2f %% of one core over %d s (target: at most %s %%)\n", l, 100 * (b - a) / s, s, t }'
     # Wake-ups a second, in all and by thread (a thread that appeared meanwhile counts from 0).
     awk -v s="$seconds" '
-        NR == FNR { seen[$1] = $2; next }
-        { d = $2 - seen[$1]; if (d > 0) { total += d; name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
-              line[++n] = sprintf("    thread %-8s %-18s %8.1f wake-ups/s", $1, name, d / s) } }
+        NR == FNR { seen[$1] = $2; used[$1] = $3; next }
+        { d = $2 - seen[$1]; if (d > 0) { total += d; name = $4; for (i = 5; i <= NF; ++i) name = name " " $i
+              line[++n] = sprintf("    thread %-8s %-18s %8.1f wake-ups/s %6.2f %%", $1, name, d / s,
+                                  100 * ($3 - used[$1]) / s) } }
         END { printf "%-28s %6.1f wake-ups/s\n", "", total / s; for (i = 1; i <= n; ++i) print line[i] }' \
         "$XDG_RUNTIME_DIR/switches.before" "$XDG_RUNTIME_DIR/switches.after"
 }
