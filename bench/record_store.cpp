@@ -1,4 +1,5 @@
-// Time to seal and write, and to read and open, one profile's record file, as the store grows.
+// Time to seal and write, and to read and open, one profile's record file, as the store grows from 1,000
+// to 100,000 records; and one local save into it.
 // Runs in a temporary folder with an in-memory secret store: never the person's profile or keyring.
 
 #include "core/RecordKinds.h"
@@ -54,14 +55,29 @@ void SealAndWrite(benchmark::State& state)
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void ReadAndOpen(benchmark::State& state)
+// The whole file written again for a list already in memory (a sync writes this after each batch).
+void RewriteKept(benchmark::State& state)
 {
     QTemporaryDir dir;
     MemorySecretStore secrets;
     RecordStore store(dir.filePath(QStringLiteral("records")), secrets);
     store.save(scope, makeRecords(int(state.range(0))));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.load(scope));
+        store.markAccepted(scope, {}, {});
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The file read and opened by a store that has not read it yet, as at start-up.
+void ReadAndOpen(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    MemorySecretStore secrets;
+    const QString root = dir.filePath(QStringLiteral("records"));
+    RecordStore(root, secrets).save(scope, makeRecords(int(state.range(0))));
+    for (auto _ : state) {
+        RecordStore store(root, secrets);
+        benchmark::DoNotOptimize(store.load(scope).size());
     }
     state.SetComplexityN(state.range(0));
     state.counters["records/s"] =
@@ -84,8 +100,25 @@ void Upsert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SealAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(ReadAndOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(Upsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(SealAndWrite)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(RewriteKept)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(ReadAndOpen)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(Upsert)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// Time to sync 10,000 pending records with the HTTPS server stand-in on 127.0.0.1, and its parts:
-// splitting into batches, encoding the request bodies, sealing and writing the record file, settling one
-// accepted batch, the requests alone, and the whole sync. Runs in a temporary folder with an in-memory
-// secret store and a fresh test certificate authority: never the person's profile, keyring or trust store.
+// Time to sync 1,000 to 30,000 pending records with the HTTPS server stand-in on 127.0.0.1, and its
+// parts: splitting into batches, encoding the request bodies, sealing and writing the record file,
+// settling one accepted batch, the requests alone, and the whole sync with its wall and CPU time. Runs in a
+// temporary folder with an in-memory secret store and a fresh test certificate authority: never the person's
+// profile, keyring or trust store.
 
 #include "core/API.h"
 #include "core/AppModel.h"
@@ -21,11 +22,21 @@
 
 #include <optional>
 
+#include <sys/resource.h>
+
 using namespace veska;
 
 namespace {
 
 constexpr int recordCount = 10000;
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 const QString password = QStringLiteral("correct horse");
 
 using test::sentenceOf;
@@ -35,11 +46,11 @@ std::optional<QString> run(QCoro::Task<void> task)
     return QCoro::waitFor(sentenceOf(std::move(task)));
 }
 
-std::vector<LocalRecord> pendingRecords()
+std::vector<LocalRecord> pendingRecords(int count = recordCount)
 {
     std::vector<LocalRecord> list;
-    list.reserve(recordCount);
-    for (int i = 0; i < recordCount; ++i) {
+    list.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
         LocalRecord r;
         r.id = AppModel::newID();
         if (i % 4 == 0) {
@@ -152,12 +163,11 @@ void SettleOneBatch(benchmark::State& state)
     RecordStore store(dir.filePath(QStringLiteral("records")), secrets);
     const auto records = pendingRecords();
     const auto batches = API::uploadBatches(records);
-    std::vector<LocalRecord> accepted;
-    for (auto r : batches.front()) {
+    std::vector<LocalRecord> accepted = batches.front();
+    for (LocalRecord& r : accepted) {
         r.version = 1;
-        r.pending.reset();
-        r.localRevision.reset();
-        accepted.push_back(std::move(r));
+        r.pending = std::nullopt;
+        r.localRevision = std::nullopt;
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -202,10 +212,13 @@ void Network(benchmark::State& state)
                                                    "(TLS, stand-in's own work included)");
 }
 
+// The CPU column is the main thread's, where the client does its work but for the TLS and HTTP work
+// of Qt's network thread; "process_cpu_s" adds that and the stand-in's own threads.
 void WholeSync(benchmark::State& state)
 {
     World& w = world();
-    const auto records = pendingRecords();
+    const auto records = pendingRecords(int(state.range(0)));
+    double process = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!w.freshAccount(records)) {
@@ -213,12 +226,17 @@ void WholeSync(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
+        const double before = cpuSeconds(RUSAGE_SELF);
         if (const auto failure = run(w.model->sync())) {
             state.SkipWithError(failure->toStdString().c_str());
             break;
         }
+        process += cpuSeconds(RUSAGE_SELF) - before;
     }
-    state.SetLabel("AppModel::sync of 10,000 pending records");
+    state.counters["process_cpu_s"] = benchmark::Counter(process, benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+    state.SetLabel("AppModel::sync of " + std::to_string(state.range(0)) +
+                   " pending records; goal 10,000 <= 3 s wall, <= 1 s client CPU");
 }
 
 } // namespace
@@ -228,7 +246,13 @@ BENCHMARK(EncodeBodies)->Unit(benchmark::kMillisecond);
 BENCHMARK(SealAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(SettleOneBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(Network)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WholeSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeSync)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -30,6 +30,44 @@ bool startsWithMagic(const QByteArray& bytes)
     return bytes.size() >= magicLength && bytes.startsWith(RecordStore::magic());
 }
 
+// The texts of the elements of a compact JSON array as our encoder writes it ("[a,b,c]", no white space
+// between elements); empty when `content` is not of that form.
+std::vector<QByteArray> elementTexts(const QByteArray& content)
+{
+    std::vector<QByteArray> texts;
+    const char* p = content.constData();
+    const qsizetype n = content.size();
+    if (n < 2 || p[0] != '[' || p[n - 1] != ']') {
+        return {};
+    }
+    int depth = 0;
+    bool inString = false;
+    qsizetype start = 1;
+    for (qsizetype i = 1; i < n - 1; ++i) {
+        const char c = p[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            texts.push_back(content.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < n - 1) {
+        texts.push_back(content.mid(start, n - 1 - start));
+    }
+    return texts;
+}
+
 const RecordStore::Snapshot& emptyList()
 {
     static const RecordStore::Snapshot none = std::make_shared<const std::vector<LocalRecord>>();
@@ -127,7 +165,8 @@ bool RecordStore::hasSealedFiles() const
     return false;
 }
 
-std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& sealed) const
+std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& sealed,
+                                               std::vector<QByteArray>& texts) const
 {
     const QString path = fileURL(scope);
     sealed = true;
@@ -154,7 +193,20 @@ std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& seale
     } else {
         content = bytes;
     }
-    return Codec::decode<std::vector<LocalRecord>>(content);
+    auto records = Codec::decode<std::vector<LocalRecord>>(content);
+    // A sealed file was written by this store, as each record's text joined: those texts are kept for
+    // the next write, so the first change after start does not encode every record again. Should the
+    // texts not be what encoding gives (a file of another encoder), none is kept.
+    texts.clear();
+    if (sealed && !records.empty()) {
+        texts = elementTexts(content);
+        if (texts.size() != records.size() || texts.front() != Codec::encode(records.front()) ||
+            texts.back() != Codec::encode(records.back())) {
+            texts.clear();
+        }
+    }
+    texts.resize(records.size());
+    return records;
 }
 
 RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
@@ -163,12 +215,10 @@ RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
         return it->second;
     }
     bool sealed = true;
-    std::vector<LocalRecord> records = readFile(scope, sealed);
+    Draft draft;
+    draft.list = readFile(scope, sealed, draft.json);
     Scope loaded;
     loaded.list = emptyList();
-    Draft draft;
-    draft.json.resize(records.size());
-    draft.list = std::move(records);
     if (!sealed && m_protect) {
         // The plain file is replaced by its sealed form; when that fails the load fails, and the
         // plain file stays as it was.

@@ -118,7 +118,8 @@ private:
 
     void makeFolder() const;
     Scope& scopeFor(const QString& scope) const;
-    std::vector<LocalRecord> readFile(const QString& scope, bool& sealed) const;
+    std::vector<LocalRecord> readFile(const QString& scope, bool& sealed,
+                                      std::vector<QByteArray>& texts) const;
     static Draft copyOf(const Scope& s);
     // Writes the draft's list as the whole file, then makes it the scope's list.
     void commit(const QString& scope, Scope& s, Draft draft) const;

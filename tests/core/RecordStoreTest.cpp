@@ -612,3 +612,36 @@ TEST(RecordFileSamples, OpenAndAreWrittenBackByteForByte)
               readFile(samples + QStringLiteral("records-sealed.json")));
     EXPECT_EQ(Codec::encodeRecords(sealed.load(QStringLiteral("fixture"))), written.mid(10));
 }
+
+// Only a file as this store writes it gives back its records' texts for the next write; any other form
+// is written anew from the records.
+TEST(RecordFileSamples, FilesOfAnotherFormAreWrittenAsTheRecordsEncode)
+{
+    const auto same = [](const QString&, const QByteArray& bytes) { return bytes; };
+    const QByteArray canonical = QByteArrayLiteral("[{\"deleted\":false,\"id\":\"a\",\"kind\":\"favorite\","
+                                                   "\"payload\":{\"n\":\"x,]\\\"}\"},\"version\":1},"
+                                                   "{\"deleted\":false,\"id\":\"b\",\"kind\":\"favorite\","
+                                                   "\"payload\":{\"l\":[1,{\"m\":2}]},\"version\":2}]");
+    const struct {
+        const char* name;
+        QByteArray json;
+    } cases[] = {
+        {"as written", canonical},
+        {"camel-case member names",
+         QByteArray(canonical).replace("\"deleted\":false,\"id\":\"a\"",
+                                       "\"deleted\":false,\"id\":\"a\",\"localRevision\":null")},
+        {"white space between records", QByteArray(canonical).replace("},{\"deleted\"", "}, {\"deleted\"")},
+        {"an extra member", QByteArray(canonical).replace("\"version\":2}", "\"version\":2,\"extra\":true}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir dir;
+        RecordStore store(dir.path(), same, same);
+        writeFile(store.fileURL(scopeA), RecordStore::magic() + c.json);
+        ASSERT_EQ(idsOf(store.load(scopeA)), (QStringList{"a", "b"}));
+        store.upsert(scopeA, RecordKind::favorite, {}, "c", false);
+        const QByteArray written = readFile(store.fileURL(scopeA)).mid(10);
+        EXPECT_EQ(written, Codec::encodeRecords(store.load(scopeA)));
+        EXPECT_TRUE(written.startsWith(canonical.chopped(1) + ','));
+    }
+}
