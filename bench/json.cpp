@@ -1,13 +1,13 @@
 // Reading JSON text into a document and writing records back as text, at the sizes the application
 // meets: a 1,000 / 10,000 / 100,000-record file, the built-in catalog and a large "items" reply.
-// Each text is read by the application's reader (simdjson) and by the hand-written reference reader.
+// Each text is read by the application's hand-written reader and by simdjson under the same rules.
 // Pure computation on generated data: no profile, no files.
 
 #include "core/BuiltInResources.h"
 #include "core/Codec.h"
 #include "core/LocalRecord.h"
 #include "core/RecordKinds.h"
-#include "tests/support/ReferenceJsonParser.h"
+#include "tests/support/SimdjsonJsonParser.h"
 
 #include <QUuid>
 
@@ -105,19 +105,31 @@ void report(benchmark::State& state, const QByteArray& text)
 
 JSONValue simdjson(const QByteArray& text)
 {
-    return parseJson(text);
+    return test::simdjsonParseJson(text);
 }
 
 JSONValue byHand(const QByteArray& text)
 {
-    return test::referenceParseJson(text);
+    return parseJson(text);
+}
+
+// One read, timed without freeing the document it made: freeing is the same for both readers and
+// would hide the difference between them.
+template <JSONValue (*Read)(const QByteArray&)>
+void readAlone(benchmark::State& state, const QByteArray& text)
+{
+    JSONValue document = Read(text);
+    benchmark::DoNotOptimize(document);
+    state.PauseTiming();
+    document = JSONValue();
+    state.ResumeTiming();
 }
 
 template <JSONValue (*Read)(const QByteArray&)> void ParseRecordFile(benchmark::State& state)
 {
     const QByteArray& text = recordFile(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Read(text));
+        readAlone<Read>(state, text);
     }
     report(state, text);
     state.SetComplexityN(state.range(0));
@@ -127,7 +139,7 @@ template <JSONValue (*Read)(const QByteArray&)> void ParseCatalog(benchmark::Sta
 {
     const QByteArray text = builtInResource(QStringLiteral("catalog"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Read(text));
+        readAlone<Read>(state, text);
     }
     report(state, text);
 }
@@ -136,7 +148,7 @@ template <JSONValue (*Read)(const QByteArray&)> void ParseItemsReply(benchmark::
 {
     const QByteArray& text = itemsReply();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Read(text));
+        readAlone<Read>(state, text);
     }
     report(state, text);
 }

@@ -397,51 +397,60 @@ void appendJson(QByteArray& out, double d)
 
 namespace {
 
+bool beyondBasicPlane(const QString& key)
+{
+    for (QChar c : key) {
+        if (c.unicode() >= 0xD800) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void appendResortedObject(QByteArray& out, const JSONObject& o)
+{
+    std::vector<std::pair<QByteArray, const JSONValue*>> resorted;
+    for (const auto& [k, v] : o) {
+        resorted.emplace_back(k.toUtf8(), &v);
+    }
+    std::sort(resorted.begin(), resorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.append('{');
+    bool first = true;
+    for (const auto& [k, v] : resorted) {
+        if (!first) {
+            out.append(',');
+        }
+        first = false;
+        appendJsonString(out, QString::fromUtf8(k));
+        out.append(':');
+        appendJson(out, *v);
+    }
+    out.append('}');
+}
+
 void appendObject(QByteArray& out, const JSONObject& o)
 {
     // Members are written in ascending order of their UTF-8 bytes. The map's own order (UTF-16 units)
-    // is the same unless a key holds a character beyond the Basic Multilingual Plane.
-    bool needsResort = false;
-    for (const auto& [k, v] : o) {
-        for (QChar c : k) {
-            if (c.unicode() >= 0xD800) {
-                needsResort = true;
-                break;
-            }
-        }
-        if (needsResort) {
-            break;
-        }
-    }
+    // is the same unless a key holds a character at U+D800 or above (a surrogate, or one that sorts
+    // after them in UTF-16 and before them in UTF-8): then what was written is taken back and the
+    // members sorted. One walk through the map in the common case.
+    const qsizetype start = out.size();
     out.append('{');
-    if (needsResort) {
-        std::vector<std::pair<QByteArray, const JSONValue*>> resorted;
-        for (const auto& [k, v] : o) {
-            resorted.emplace_back(k.toUtf8(), &v);
+    bool first = true;
+    for (const auto& [k, v] : o) {
+        if (beyondBasicPlane(k)) {
+            out.truncate(start);
+            appendResortedObject(out, o);
+            return;
         }
-        std::sort(resorted.begin(), resorted.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        bool first = true;
-        for (const auto& [k, v] : resorted) {
-            if (!first) {
-                out.append(',');
-            }
-            first = false;
-            appendJsonString(out, QString::fromUtf8(k));
-            out.append(':');
-            appendJson(out, *v);
+        if (!first) {
+            out.append(',');
         }
-    } else {
-        bool first = true;
-        for (const auto& [k, v] : o) {
-            if (!first) {
-                out.append(',');
-            }
-            first = false;
-            appendJsonString(out, k);
-            out.append(':');
-            appendJson(out, v);
-        }
+        first = false;
+        appendJsonString(out, k);
+        out.append(':');
+        appendJson(out, v);
     }
     out.append('}');
 }
@@ -515,6 +524,11 @@ const std::string* cachedSnakeCase(const char* field)
 
 void JsonWriter::begin()
 {
+    // A record's text takes a few hundred bytes: a fresh buffer starts with room for one, instead of
+    // growing through the small sizes. A buffer in use grows as it does.
+    if (m_out->capacity() == 0) {
+        m_out->reserve(256);
+    }
     m_start = m_out->size();
     m_out->append('{');
 }

@@ -1,17 +1,6 @@
-// parseJson: JSON text into a JSONValue document, through simdjson's validating DOM parser.
-//
-// simdjson checks the whole grammar (RFC 8259), UTF-8, escapes and surrogate pairs, unescaped control
-// characters and anything after the value, and reads floating-point numbers exactly. Three things it
-// does differently from our reading rules are mended here:
-// - a whole number beyond 64 bits is a parse error there; we read it as the nearest double;
-// - "-0" is the integer 0 there; we keep the sign, as for "-0.0";
-// - an infinite number is a plain parse error there; we say "a number is too large."
-// Documents that need any of this (rare: our own files never hold them) go through patchNumbers and
-// are parsed again.
+// parseJson: JSON text into a JSONValue document, one character at a time.
 
 #include "core/JsonCoding.h"
-
-#include <simdjson.h>
 
 #include <charconv>
 #include <clocale>
@@ -19,10 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
-#include <new>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace veska {
 
@@ -32,290 +18,402 @@ namespace {
 // read (and later destroyed) recursively.
 constexpr size_t maxDepth = 256;
 
-const char* const notJson = "The data could not be read: it is not valid JSON.";
-const char* const tooDeep = "The data could not be read: it is nested too deeply.";
-const char* const tooLarge = "The data could not be read: a number is too large.";
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The one place that makes our document types from the parser's values, so a change of the record
-// representation touches only this class. Member names repeat in every record: each distinct name is
-// made once per document and shared (QString is implicitly shared).
-class DocumentBuilder {
+// A strict JSON reader (RFC 8259) that builds the document directly: no token buffers, no
+// intermediate tree. Strings must be valid UTF-8; escapes, surrogate pairs and numbers follow the
+// grammar exactly; nothing may follow the value but white space.
+class Parser {
 public:
-    JSONValue value(simdjson::dom::element e)
+    Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+
+    JSONValue document()
     {
-        using Type = simdjson::dom::element_type;
-        switch (e.type()) {
-        case Type::OBJECT: {
-            const simdjson::dom::object object = e.get_object().value_unsafe();
-            JSONObject members;
-            for (const simdjson::dom::key_value_pair member : object) {
-                // A name given twice keeps its last value. Our own files are written in key order,
-                // so the hint at the end is nearly always right.
-                members.insert_or_assign(members.end(), key(member.key), value(member.value));
-            }
-            return JSONValue(std::move(members));
+        skipSpace();
+        JSONValue v = value(0);
+        skipSpace();
+        if (m_p != m_end) {
+            fail();
         }
-        case Type::ARRAY: {
-            const simdjson::dom::array array = e.get_array().value_unsafe();
-            JSONArray elements;
-            elements.reserve(array.size());
-            for (const simdjson::dom::element element : array) {
-                elements.push_back(value(element));
-            }
-            return JSONValue(std::move(elements));
-        }
-        case Type::STRING: {
-            const std::string_view s = e.get_string().value_unsafe();
-            return JSONValue(QString::fromUtf8(s.data(), qsizetype(s.size())));
-        }
-        case Type::INT64:
-            return JSONValue(double(e.get_int64().value_unsafe()));
-        case Type::UINT64:
-            return JSONValue(double(e.get_uint64().value_unsafe()));
-        case Type::DOUBLE:
-            return JSONValue(e.get_double().value_unsafe());
-        case Type::BOOL:
-            return JSONValue(e.get_bool().value_unsafe());
-        case Type::NULL_VALUE:
-            break;
-        }
-        return JSONValue(nullptr);
+        return v;
     }
 
 private:
-    QString key(std::string_view name)
+    [[noreturn]] static void fail()
     {
-        // Bounded, so a reply of a million distinct names costs no more than before.
-        constexpr size_t longest = 64;
-        constexpr size_t most = 4096;
-        if (name.size() > longest) {
-            return QString::fromUtf8(name.data(), qsizetype(name.size()));
-        }
-        // The views point into the parser's string buffer, which outlives the builder.
-        const auto it = m_names.find(name);
-        if (it != m_names.end()) {
-            return it->second;
-        }
-        QString made = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        if (m_names.size() < most) {
-            m_names.emplace(name, made);
-        }
-        return made;
+        throw DecodeError("The data could not be read: it is not valid JSON.");
     }
 
-    std::unordered_map<std::string_view, QString> m_names;
-};
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
+            ++m_p;
+        }
+    }
 
-// Whether the number text [begin, end) breaks our rules: the JSON grammar, then the range of a double.
-// Beyond the range, the C library tells an overflow (infinite, refused: it could never be written
-// back) from an underflow (read as zero or the nearest tiny value), whatever the exponent's sign says:
-// "0.000…1e300" is tiny and "1000…0e-300" huge.
-const char* numberFault(const char* begin, const char* end)
-{
-    const char* p = begin;
-    auto digit = [&] { return p != end && isDigit(*p); };
-    if (p != end && *p == '-') {
-        ++p;
-    }
-    if (!digit()) {
-        return notJson;
-    }
-    if (*p == '0') {
-        ++p;
-    } else {
-        while (digit()) {
-            ++p;
+    void expect(const char* word, size_t length)
+    {
+        if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0) {
+            fail();
         }
+        m_p += length;
     }
-    if (p != end && *p == '.') {
-        ++p;
-        if (!digit()) {
-            return notJson;
-        }
-        while (digit()) {
-            ++p;
-        }
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-')) {
-            ++p;
-        }
-        if (!digit()) {
-            return notJson;
-        }
-        while (digit()) {
-            ++p;
-        }
-    }
-    if (p != end) {
-        return notJson;
-    }
-    double d = 0;
-    const auto r = std::from_chars(begin, end, d);
-    if (r.ec == std::errc::result_out_of_range) {
-        const std::string digits(begin, end);
-        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        if (!std::isfinite(strtod_l(digits.c_str(), nullptr, cLocale))) {
-            return tooLarge;
-        }
-    }
-    return nullptr;
-}
 
-bool endsToken(char c)
-{
-    switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case ',':
-    case ':':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '"':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Whether the text may hold the number "-0" (a quick test: a hit inside a string is checked later).
-bool mayHoldMinusZero(const char* p, const char* end)
-{
-    while (p != end) {
-        const auto* dash = static_cast<const char*>(std::memchr(p, '-', size_t(end - p)));
-        if (!dash) {
-            return false;
+    JSONValue value(size_t depth)
+    {
+        if (m_p == m_end) {
+            fail();
         }
-        p = dash + 1;
-        if (end - p >= 1 && p[0] == '0' && (end - p == 1 || endsToken(p[1]))) {
-            return true;
+        switch (*m_p) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"':
+            return JSONValue(string());
+        case 't':
+            expect("true", 4);
+            return JSONValue(true);
+        case 'f':
+            expect("false", 5);
+            return JSONValue(false);
+        case 'n':
+            expect("null", 4);
+            return JSONValue(nullptr);
+        default:
+            return JSONValue(number());
         }
     }
-    return false;
-}
 
-struct PatchedNumbers {
-    QByteArray text;        // empty when no number needed a change
-    const char* fault = {}; // the sentence for the first number that breaks the rules, if any
-};
+    static void checkDepth(size_t depth)
+    {
+        if (depth > maxDepth) {
+            throw DecodeError("The data could not be read: it is nested too deeply.");
+        }
+    }
 
-// Every number outside strings, in document order: whole numbers of 19 digits or more and "-0" get
-// ".0" appended, so simdjson reads them as the doubles we want (beyond 64 bits it would refuse them;
-// "-0" would lose its sign). Also notes the first number that breaks the rules, in the order simdjson
-// meets it, for the sentence of a refusal.
-PatchedNumbers patchNumbers(const char* begin, const char* end)
-{
-    PatchedNumbers patched;
-    const char* copied = begin;
-    const char* p = begin;
-    while (p != end) {
-        if (*p == '"') {
-            for (++p; p != end && *p != '"'; ++p) {
-                if (*p == '\\' && end - p > 1) {
-                    ++p;
+    JSONValue object(size_t depth)
+    {
+        checkDepth(depth);
+        ++m_p; // '{'
+        JSONValue result{JSONObject{}};
+        JSONObject& members = *result.objectIf();
+        skipSpace();
+        if (m_p != m_end && *m_p == '}') {
+            ++m_p;
+            return result;
+        }
+        for (;;) {
+            skipSpace();
+            if (m_p == m_end || *m_p != '"') {
+                fail();
+            }
+            QString key = string();
+            skipSpace();
+            if (m_p == m_end || *m_p != ':') {
+                fail();
+            }
+            ++m_p;
+            skipSpace();
+            // A name given twice keeps its last value.
+            members.insert_or_assign(std::move(key), value(depth));
+            skipSpace();
+            if (m_p == m_end) {
+                fail();
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                return result;
+            }
+            fail();
+        }
+    }
+
+    JSONValue array(size_t depth)
+    {
+        checkDepth(depth);
+        ++m_p; // '['
+        JSONValue result{JSONArray{}};
+        JSONArray& elements = *result.arrayIf();
+        skipSpace();
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+            return result;
+        }
+        for (;;) {
+            skipSpace();
+            elements.push_back(value(depth));
+            skipSpace();
+            if (m_p == m_end) {
+                fail();
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return result;
+            }
+            fail();
+        }
+    }
+
+    // Length of the valid UTF-8 sequence starting at p (a lead byte of 0x80 or more), or 0.
+    size_t utf8Sequence(const unsigned char* p) const
+    {
+        const auto* end = reinterpret_cast<const unsigned char*>(m_end);
+        const unsigned char c = p[0];
+        auto cont = [&](size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            return cont(1) ? 2 : 0;
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
+            if (!cont(1) || !cont(2)) {
+                return 0;
+            }
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) {
+                return 0; // overlong, or a surrogate
+            }
+            return 3;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            if (!cont(1) || !cont(2) || !cont(3)) {
+                return 0;
+            }
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) {
+                return 0; // overlong, or beyond U+10FFFF
+            }
+            return 4;
+        }
+        return 0;
+    }
+
+    unsigned hex4()
+    {
+        if (m_end - m_p < 4) {
+            fail();
+        }
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            v <<= 4;
+            if (c >= '0' && c <= '9') {
+                v |= unsigned(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                v |= unsigned(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                v |= unsigned(c - 'A' + 10);
+            } else {
+                fail();
+            }
+        }
+        return v;
+    }
+
+    static void appendUtf8(QByteArray& out, unsigned cp)
+    {
+        if (cp < 0x80) {
+            out.append(char(cp));
+        } else if (cp < 0x800) {
+            out.append(char(0xC0 | (cp >> 6)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.append(char(0xE0 | (cp >> 12)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (cp >> 18)));
+            out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    QString string()
+    {
+        ++m_p; // opening quote
+        const char* start = m_p;
+        bool ascii = true;
+        // Fast path: no escapes.
+        while (m_p != m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                const qsizetype n = qsizetype(m_p - start);
+                ++m_p;
+                return ascii ? QString::fromLatin1(start, n) : QString::fromUtf8(start, n);
+            }
+            if (c == '\\') {
+                break;
+            }
+            if (c < 0x20) {
+                fail();
+            }
+            if (c >= 0x80) {
+                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
+                if (n == 0) {
+                    fail();
                 }
+                ascii = false;
+                m_p += n;
+                continue;
             }
-            if (p != end) {
-                ++p;
+            ++m_p;
+        }
+        if (m_p == m_end) {
+            fail();
+        }
+        // Slow path: the text so far, then escapes and the rest.
+        QByteArray buffer(start, qsizetype(m_p - start));
+        while (m_p != m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return QString::fromUtf8(buffer);
             }
-            continue;
+            if (c < 0x20) {
+                fail();
+            }
+            if (c >= 0x80) {
+                const size_t n = utf8Sequence(reinterpret_cast<const unsigned char*>(m_p));
+                if (n == 0) {
+                    fail();
+                }
+                buffer.append(m_p, qsizetype(n));
+                m_p += n;
+                continue;
+            }
+            if (c != '\\') {
+                buffer.append(char(c));
+                ++m_p;
+                continue;
+            }
+            ++m_p;
+            if (m_p == m_end) {
+                fail();
+            }
+            const char e = *m_p++;
+            switch (e) {
+            case '"':
+                buffer.append('"');
+                break;
+            case '\\':
+                buffer.append('\\');
+                break;
+            case '/':
+                buffer.append('/');
+                break;
+            case 'b':
+                buffer.append('\b');
+                break;
+            case 'f':
+                buffer.append('\f');
+                break;
+            case 'n':
+                buffer.append('\n');
+                break;
+            case 'r':
+                buffer.append('\r');
+                break;
+            case 't':
+                buffer.append('\t');
+                break;
+            case 'u': {
+                unsigned cp = hex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    // A high surrogate must be followed by an escaped low one.
+                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') {
+                        fail();
+                    }
+                    m_p += 2;
+                    const unsigned low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) {
+                        fail();
+                    }
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    fail();
+                }
+                appendUtf8(buffer, cp);
+                break;
+            }
+            default:
+                fail();
+            }
         }
-        if (*p != '-' && !isDigit(*p)) {
-            ++p;
-            continue;
-        }
-        const char* token = p;
-        while (p != end && !endsToken(*p)) {
-            ++p;
-        }
-        const char* fault = numberFault(token, p);
-        if (fault && !patched.fault) {
-            patched.fault = fault;
-        }
-        if (fault) {
-            continue;
-        }
-        const bool negative = *token == '-';
-        const char* digits = token + (negative ? 1 : 0);
-        bool whole = true;
-        for (const char* d = digits; d != p; ++d) {
-            whole = whole && isDigit(*d);
-        }
-        if (whole && (p - digits >= 19 || (negative && p - digits == 1 && *digits == '0'))) {
-            patched.text.append(copied, qsizetype(p - copied));
-            patched.text.append(".0", 2);
-            copied = p;
-        }
+        fail();
     }
-    if (copied != begin) {
-        patched.text.append(copied, qsizetype(end - copied));
-    }
-    return patched;
-}
 
-[[noreturn]] void refuse(simdjson::error_code error)
-{
-    switch (error) {
-    case simdjson::DEPTH_ERROR:
-        throw DecodeError(tooDeep);
-    case simdjson::MEMALLOC:
-        throw std::bad_alloc();
-    default:
-        throw DecodeError(notJson);
+    double number()
+    {
+        const char* start = m_p;
+        auto digit = [this] { return m_p != m_end && *m_p >= '0' && *m_p <= '9'; };
+        if (m_p != m_end && *m_p == '-') {
+            ++m_p;
+        }
+        if (!digit()) {
+            fail();
+        }
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            if (!digit()) {
+                fail();
+            }
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) {
+                ++m_p;
+            }
+            if (!digit()) {
+                fail();
+            }
+            while (digit()) {
+                ++m_p;
+            }
+        }
+        double d = 0;
+        const auto r = std::from_chars(start, m_p, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Beyond the range of a double. The C library tells an overflow (infinite, refused: it
+            // could never be written back) from an underflow (read as zero or the nearest tiny value),
+            // whatever the exponent's sign says: "0.000…1e300" is tiny and "1000…0e-300" huge.
+            const std::string digits(start, m_p);
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+            const double near = strtod_l(digits.c_str(), nullptr, cLocale);
+            if (!std::isfinite(near)) {
+                throw DecodeError("The data could not be read: a number is too large.");
+            }
+            return near;
+        }
+        if (r.ec != std::errc() || r.ptr != m_p) {
+            fail();
+        }
+        return d;
     }
-}
 
-simdjson::error_code parse(simdjson::dom::parser& parser, const char* text, size_t size,
-                           simdjson::dom::element& root)
-{
-    // The parser is sized for this document (at least a block) and for our depth limit; it copies
-    // the text into a padded buffer of its own.
-    if (const auto error = parser.allocate(std::max<size_t>(size, 64), maxDepth)) {
-        return error;
-    }
-    return parser.parse(text, size, true).get(root);
-}
+    const char* m_p;
+    const char* m_end;
+};
 
 } // namespace
 
 JSONValue parseJson(const QByteArray& bytes)
 {
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    simdjson::error_code error = parse(parser, begin, size_t(bytes.size()), root);
-    if (!error && !mayHoldMinusZero(begin, end)) {
-        return DocumentBuilder().value(root);
-    }
-    if (error && error != simdjson::NUMBER_ERROR) {
-        refuse(error);
-    }
-    const PatchedNumbers patched = patchNumbers(begin, end);
-    if (patched.text.isEmpty()) {
-        if (!error) {
-            return DocumentBuilder().value(root);
-        }
-        throw DecodeError(patched.fault ? patched.fault : notJson);
-    }
-    error = parse(parser, patched.text.constData(), size_t(patched.text.size()), root);
-    if (!error) {
-        return DocumentBuilder().value(root);
-    }
-    if (error == simdjson::NUMBER_ERROR) {
-        throw DecodeError(patched.fault ? patched.fault : notJson);
-    }
-    refuse(error);
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
+    return parser.document();
 }
 
 } // namespace veska

@@ -2,7 +2,7 @@
 #include "core/Codec.h"
 #include "core/JsonCoding.h"
 #include "core/VeskaError.h"
-#include "tests/support/ReferenceJsonParser.h"
+#include "tests/support/SimdjsonJsonParser.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +32,19 @@ template <class Read> Outcome readWith(Read read, const QByteArray& text)
 void expectReadersAgree(const QByteArray& text)
 {
     const Outcome read = readWith(parseJson, text);
-    const Outcome reference = readWith(test::referenceParseJson, text);
-    ASSERT_EQ(read.value.has_value(), reference.value.has_value())
+    const Outcome second = readWith(test::simdjsonParseJson, text);
+    ASSERT_EQ(read.value.has_value(), second.value.has_value())
         << text.left(200).toStdString() << "\nrefused: " << read.refusal.toStdString()
-        << reference.refusal.toStdString();
+        << second.refusal.toStdString();
     if (read.value) {
-        EXPECT_TRUE(test::sameDocument(*read.value, *reference.value)) << text.left(200).toStdString();
+        EXPECT_TRUE(test::sameDocument(*read.value, *second.value)) << text.left(200).toStdString();
     }
 }
 
 } // namespace
 
-// The numbers simdjson alone would read otherwise: whole numbers beyond 64 bits, "-0", and numbers
-// beyond a double, each also where another fault comes first or later.
+// The numbers simdjson on its own reads otherwise: whole numbers beyond 64 bits, "-0", and numbers
+// beyond a double, each also where another fault comes first or later. Both readers follow the rules.
 TEST(JsonParser, ReadsTheNumbersOfTheReadingRules)
 {
     const QString tooLarge = QStringLiteral("The data could not be read: a number is too large.");
@@ -109,9 +109,9 @@ TEST(JsonParser, NestingOf256IsReadAndDeeperRefusedWithItsSentence)
     }
 }
 
-// The two readers on mutations of the texts the application reads: truncated, bytes changed to
-// random or to JSON's own characters, runs removed.
-TEST(JsonParser, AgreesWithTheReferenceReaderOnMutatedDocuments)
+// The application's reader and simdjson on mutations of the texts the application reads: truncated,
+// bytes changed to random or to JSON's own characters, runs removed.
+TEST(JsonParser, AgreesWithSimdjsonOnMutatedDocuments)
 {
     std::mt19937 rng(20261231);
     const char interesting[] = {'{', '}', '[',  ']', '"', ':', ',', '0', '.',  '-', 'e',

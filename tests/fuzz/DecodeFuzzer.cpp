@@ -1,7 +1,7 @@
 // libFuzzer target: every decoder of the application on the same bytes. A decoder may refuse with a
 // sentence (VeskaError); anything else escaping, a crash, or a sanitizer report is a finding. A JSON
 // value that decodes must encode, and reading that back must give the same bytes. The application's
-// reader and the hand-written reference reader must refuse the same texts and read the others alike.
+// reader and the second reader over simdjson must refuse the same texts and read the others alike.
 #include "core/Catalog.h"
 #include "core/Codec.h"
 #include "core/Learning.h"
@@ -9,7 +9,7 @@
 #include "core/Preferences.h"
 #include "core/SessionCheckpoint.h"
 #include "core/VeskaError.h"
-#include "tests/support/ReferenceJsonParser.h"
+#include "tests/support/SimdjsonJsonParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,22 +32,22 @@ template <class T> void tryDecode(const QByteArray& bytes)
 void compareReaders(const QByteArray& bytes)
 {
     std::optional<JSONValue> read;
-    std::optional<JSONValue> reference;
+    std::optional<JSONValue> second;
     try {
         read = parseJson(bytes);
     } catch (const VeskaError&) {
     }
     try {
-        reference = test::referenceParseJson(bytes);
+        second = test::simdjsonParseJson(bytes);
     } catch (const VeskaError&) {
     }
-    if (read.has_value() != reference.has_value()) {
-        std::fprintf(stderr, "only the %s reader refuses the text\n", read ? "reference" : "application's");
+    if (read.has_value() != second.has_value()) {
+        std::fprintf(stderr, "only the %s reader refuses the text\n", read ? "simdjson" : "application's");
         std::abort();
     }
-    if (read && !test::sameDocument(*read, *reference)) {
+    if (read && !test::sameDocument(*read, *second)) {
         std::fprintf(stderr, "the readers read the text differently:\n%s\n%s\n",
-                     Codec::encode(*read).constData(), Codec::encode(*reference).constData());
+                     Codec::encode(*read).constData(), Codec::encode(*second).constData());
         std::abort();
     }
 }
