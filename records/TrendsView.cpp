@@ -164,6 +164,7 @@ void TrendsView::setDays(int days)
 void TrendsView::refresh()
 {
     m_summary->setText(Insights::summary(m_model.records()));
+    Q_EMIT summaryRefreshed();
     m_completionRecords = m_model.recordsOfKind(RecordKind::completion);
     LocalRecord::sortNewestFirst(m_completionRecords);
     m_completions->setRows(m_completionRecords.size(), [this](std::size_t index, QWidget* parent) {

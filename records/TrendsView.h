@@ -42,6 +42,11 @@ public:
     /// The cards of "stress", "sleep" and "headache", in that order.
     const std::vector<Card*>& typeCards() const { return m_typeCards; }
 
+Q_SIGNALS:
+    /// The summary was made again from the model's records: once for each change of them, never for a
+    /// draw or a show of the page.
+    void summaryRefreshed();
+
 private:
     void refresh();
     void refreshTrends();

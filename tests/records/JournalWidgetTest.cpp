@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -398,6 +399,34 @@ TEST_F(TrendsFixture, TheReportIsCopiedOrSavedByteForByteInAnOwnerOnlyFile)
     second->shareButton()->saveAction()->trigger();
     EXPECT_EQ(model->message(), ShareButton::saveFailure);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(TrendsFixture, TheSummaryIsMadeOncePerChangeOfTheRecordsNotForEachDraw)
+{
+    model.addCompletion(QDateTime(QDate(2025, 3, 12), QTime(8, 0), Qt::UTC));
+    TrendsView* view = open();
+    QSignalSpy made(view, &TrendsView::summaryRefreshed);
+    const QString first = view->summaryLabel()->text();
+    for (int i = 0; i < 3; ++i) {
+        view->grab();
+        navigator.hide();
+        navigator.show();
+        navigator.resize(800 + 40 * i, 900);
+        view->daysField()->setCurrentIndex(i);
+        settle();
+    }
+    EXPECT_EQ(made.count(), 0);
+    EXPECT_EQ(view->summaryLabel()->text(), first);
+
+    save(RecordKind::completion, {{PayloadKey::date, JSONValue(QStringLiteral("2025-03-13T08:00:00Z"))},
+                                  {PayloadKey::helpfulness, JSONValue(QStringLiteral("helpful"))}});
+    EXPECT_EQ(made.count(), 1);
+    EXPECT_NE(view->summaryLabel()->text(), first);
+    // A change that leaves the text as it was is still one change.
+    save(RecordKind::journal, entry(QStringLiteral("stress"), QStringLiteral("2025-03-12"), JSONValue(4)));
+    view->grab();
+    settle();
+    EXPECT_EQ(made.count(), 2);
 }
 
 TEST_F(TrendsFixture, TwoThousandCompletionsBuildOnlyTheLinksInView)
