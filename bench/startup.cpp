@@ -1,8 +1,9 @@
 // From nothing to the first shown main window, in-process: the application object with all of its
 // loading, the player, the window with the home page, up to the window being exposed. With an empty
-// profile and with one of 10,000 records (target: under 400 ms), and the resident memory after the
-// start (target: under 80 MB). A temporary folder, an in-memory secret store and a silent player:
-// never the person's profile, keyring or sound card. bench/startup.sh measures the real binary.
+// profile and with one of 10,000 and 100,000 records (goals: 250 ms and 1 s for the real binary, which
+// also loads its libraries and reaches the keyring), and the resident memory after the start (goal: 60 MB
+// with 10,000 records). A temporary folder, an in-memory secret store and a silent player: never the
+// person's profile, keyring or sound card. bench/startup.sh measures the real binary beside a bare window.
 
 #include "BenchProfile.h"
 #include "core/AppModel.h"
@@ -83,6 +84,7 @@ void StartToFirstShownWindow(benchmark::State& state)
 BENCHMARK(StartToFirstShownWindow)
     ->Arg(0)
     ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
