@@ -29,6 +29,33 @@ QString isoNow(const Clock& clock)
 
 namespace {
 
+// The form this system writes, "yyyy-MM-ddTHH:mm:ssZ", read without the regular expressions: the home
+// page reads the date of every completion at start-up, and matching costs more than all the rest. Gives
+// nothing for any other text, or an impossible day or time, which then go the general way.
+std::optional<QDateTime> parseWrittenDate(const QString& text)
+{
+    if (text.size() != 20) {
+        return std::nullopt;
+    }
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    bool digits = true;
+    const auto number = [p, &digits](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i) {
+            digits = digits && p[i] >= u'0' && p[i] <= u'9';
+            value = value * 10 + (p[i] - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!digits || p[4] != u'-' || p[7] != u'-' || p[10] != u'T' || p[13] != u':' || p[16] != u':' ||
+        p[19] != u'Z' || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
 std::optional<QDateTime> parseInternetDate(const QString& text, bool fractional)
 {
     // Qt's own ISO reader is too lenient (a text without a zone would be taken as local time).
@@ -72,6 +99,9 @@ std::optional<QDateTime> parseInternetDate(const QString& text, bool fractional)
 
 std::optional<QDateTime> parseDate(const QString& text)
 {
+    if (auto d = parseWrittenDate(text)) {
+        return d;
+    }
     if (auto d = parseInternetDate(text, false)) {
         return d;
     }

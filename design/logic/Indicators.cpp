@@ -18,6 +18,9 @@ WeekDotsState weekDots(const std::vector<LocalRecord>& records, const QDateTime&
     // ISO weeks start on Monday; an unusable "now" leaves every position on today.
     const QDate monday = today.isValid() ? today.addDays(1 - today.dayOfWeek()) : today;
 
+    // Only this week's days are asked about: an instant before its Monday began needs no conversion into
+    // the zone, which costs more than all else here in a long history.
+    const QDateTime weekBegins = monday.isValid() ? monday.startOfDay(zone) : QDateTime();
     QSet<QDate> doneDays;
     for (const LocalRecord& record : records) {
         if (record.deleted || record.kind != RecordKind::completion) {
@@ -25,7 +28,7 @@ WeekDotsState weekDots(const std::vector<LocalRecord>& records, const QDateTime&
         }
         const auto when =
             Codec::parseDate(JSONValue::payloadText(PayloadKey::date, QString(), record.payload));
-        if (when) {
+        if (when && (!weekBegins.isValid() || *when >= weekBegins)) {
             doneDays.insert(when->toTimeZone(zone).date());
         }
     }

@@ -175,6 +175,9 @@ NightSky nightSky(const std::vector<LocalRecord>& records, const QDateTime& now,
     NightSky result;
     result.weeks = weeks;
     const QDateTime currentWeek = weekStart(now, zone);
+    // A week starts at or before its instants, so one more than this before the current week began lies
+    // in no column; its week start, dear to compute, is not needed.
+    const qint64 reach = (qint64(weeks) * 7 + 1) * 86400000;
     QSet<QDate> calmDays;
 
     for (const LocalRecord& record : records) {
@@ -193,6 +196,9 @@ NightSky nightSky(const std::vector<LocalRecord>& records, const QDateTime& now,
             continue;
         }
         calmDays.insert(when->toTimeZone(zone).date());
+        if (when->msecsTo(currentWeek) > reach) {
+            continue;
+        }
 
         // Rounding absorbs the hour a daylight-saving change adds to or takes from a week.
         const double weeksAgo =

@@ -184,7 +184,12 @@ TEST(Codec, ParseDateTriesThreeFormsInOrder)
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09")), midnight);
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09Z\n")), midnight);
     EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09.250Z\n")), midnight);
-    for (const char* absent : {"", "14/03/2025", "2025-02-30", "yesterday", "2025-03-1\n", "\n2025-03-14"}) {
+    EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:05:09Z"))->timeSpec(), Qt::UTC);
+    // An impossible time in the written form still names its day.
+    EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T24:00:00Z")), midnight);
+    EXPECT_EQ(Codec::parseDate(QStringLiteral("2025-03-14T07:60:09Z")), midnight);
+    for (const char* absent : {"", "14/03/2025", "2025-02-30", "yesterday", "2025-03-1\n", "\n2025-03-14",
+                               "2025-02-30T07:05:09Z"}) {
         SCOPED_TRACE(absent);
         EXPECT_FALSE(Codec::parseDate(QString::fromUtf8(absent)).has_value());
     }
