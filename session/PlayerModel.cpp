@@ -290,8 +290,9 @@ void PlayerModel::startClock()
 
 void PlayerModel::runTimer()
 {
-    // While paused nothing the tick does can change (the time stands still and the checkpoint was
-    // written at the pause), so the timer rests and the process sleeps until resume.
+    // While paused the tick has nothing to move: the time stands still and the pause wrote the
+    // checkpoint (a tick would only refresh its savedAt). So the timer rests and the process sleeps
+    // until resume.
     if (!m_timer) {
         return;
     }
