@@ -1,4 +1,8 @@
 // parseJson: JSON text into a JSONValue document, one character at a time.
+//
+// Written by hand rather than over simdjson: building our document from simdjson's tape measured
+// slower on the record files and server replies, which are mostly the building. tests/support holds a
+// simdjson reader under the same rules; the tests, the fuzz target and bench/json.cpp compare the two.
 
 #include "core/JsonCoding.h"
 
@@ -9,6 +13,8 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace veska {
 
@@ -106,7 +112,7 @@ private:
             if (m_p == m_end || *m_p != '"') {
                 fail();
             }
-            QString key = string();
+            QString key = name();
             skipSpace();
             if (m_p == m_end || *m_p != ':') {
                 fail();
@@ -230,6 +236,38 @@ private:
             out.append(char(0x80 | ((cp >> 6) & 0x3F)));
             out.append(char(0x80 | (cp & 0x3F)));
         }
+    }
+
+    // A member name. Names repeat in every record: a plain one (ASCII, no escape) is made once per
+    // document and shared, which saves an allocation per member and the memory of the copies. Any
+    // other name is read as a string.
+    QString name()
+    {
+        constexpr ptrdiff_t longest = 64;
+        constexpr size_t most = 4096;
+        const char* start = m_p + 1;
+        const char* q = start;
+        while (q != m_end && q - start <= longest) {
+            const auto c = static_cast<unsigned char>(*q);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
+                break;
+            }
+            ++q;
+        }
+        if (q == m_end || *q != '"' || q - start > longest) {
+            return string();
+        }
+        m_p = q + 1;
+        const std::string_view text(start, size_t(q - start));
+        const auto it = m_names.find(text);
+        if (it != m_names.end()) {
+            return it->second;
+        }
+        QString made = QString::fromLatin1(start, qsizetype(text.size()));
+        if (m_names.size() < most) {
+            m_names.emplace(text, made);
+        }
+        return made;
     }
 
     QString string()
@@ -406,6 +444,8 @@ private:
 
     const char* m_p;
     const char* m_end;
+    // Views into the text being read, which outlives the parser.
+    std::unordered_map<std::string_view, QString> m_names;
 };
 
 } // namespace
