@@ -78,6 +78,29 @@ double JSONValue::number() const
     }
 }
 
+JSONValue::~JSONValue() = default;
+
+JSONValue& JSONValue::operator=(const JSONValue& other)
+{
+    // The copy is made in full before the old content goes: `other` may lie inside this value.
+    decltype(m_value) copy;
+    if (const JSONObject* o = other.objectIf()) {
+        copy = std::make_unique<JSONObject>(*o);
+    } else if (const JSONArray* a = other.arrayIf()) {
+        copy = std::make_unique<JSONArray>(*a);
+    } else if (const QString* text = std::get_if<QString>(&other.m_value)) {
+        copy = *text;
+    } else if (const double* d = other.numberIf()) {
+        copy = *d;
+    } else if (other.isBool()) {
+        copy = other.boolValue();
+    } else {
+        copy = nullptr;
+    }
+    m_value = std::move(copy);
+    return *this;
+}
+
 JSONArray JSONValue::arrayValue() const
 {
     if (const auto* a = arrayIf()) {
@@ -107,9 +130,9 @@ bool operator==(const JSONValue& a, const JSONValue& b)
     case JSONValue::Kind::Bool:
         return std::get<bool>(a.m_value) == std::get<bool>(b.m_value);
     case JSONValue::Kind::Object:
-        return std::get<JSONObject>(a.m_value) == std::get<JSONObject>(b.m_value);
+        return *a.objectIf() == *b.objectIf();
     case JSONValue::Kind::Array:
-        return std::get<JSONArray>(a.m_value) == std::get<JSONArray>(b.m_value);
+        return *a.arrayIf() == *b.arrayIf();
     case JSONValue::Kind::Null:
         return true;
     }

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,7 +19,8 @@ using JSONArray = std::vector<JSONValue>;
 /// A record payload, the comfort switches and the account object are plain maps of this kind.
 using Payload = JSONObject;
 
-/// A JSON value with six cases, in this order: string, number, bool, object, array, null.
+/// A JSON value with six cases, in this order: string, number, bool, object, array, null. Objects and
+/// arrays are held on the heap, so a value takes 32 bytes (a payload member as much again as before).
 class JSONValue {
 public:
     enum class Kind { String, Number, Bool, Object, Array, Null };
@@ -30,8 +33,13 @@ public:
     JSONValue(int i) : m_value(double(i)) {}
     JSONValue(qint64 i) : m_value(double(i)) {}
     JSONValue(bool b) : m_value(b) {}
-    JSONValue(JSONObject o) : m_value(std::move(o)) {}
-    JSONValue(JSONArray a) : m_value(std::move(a)) {}
+    JSONValue(JSONObject o) : m_value(std::make_unique<JSONObject>(std::move(o))) {}
+    JSONValue(JSONArray a) : m_value(std::make_unique<JSONArray>(std::move(a))) {}
+    JSONValue(const JSONValue& other) : m_value(nullptr) { *this = other; }
+    JSONValue(JSONValue&& other) noexcept = default;
+    JSONValue& operator=(const JSONValue& other);
+    JSONValue& operator=(JSONValue&& other) noexcept = default;
+    ~JSONValue();
 
     Kind kind() const { return Kind(m_value.index()); }
     bool isString() const { return kind() == Kind::String; }
@@ -53,11 +61,19 @@ public:
     bool boolValue() const { return isBool() && std::get<bool>(m_value); }
     const QString* stringIf() const { return std::get_if<QString>(&m_value); }
     const double* numberIf() const { return std::get_if<double>(&m_value); }
-    const JSONObject* objectIf() const { return std::get_if<JSONObject>(&m_value); }
-    const JSONArray* arrayIf() const { return std::get_if<JSONArray>(&m_value); }
+    const JSONObject* objectIf() const
+    {
+        const auto* o = std::get_if<std::unique_ptr<JSONObject>>(&m_value);
+        return o ? o->get() : nullptr;
+    }
+    const JSONArray* arrayIf() const
+    {
+        const auto* a = std::get_if<std::unique_ptr<JSONArray>>(&m_value);
+        return a ? a->get() : nullptr;
+    }
     QString* stringIf() { return std::get_if<QString>(&m_value); }
-    JSONObject* objectIf() { return std::get_if<JSONObject>(&m_value); }
-    JSONArray* arrayIf() { return std::get_if<JSONArray>(&m_value); }
+    JSONObject* objectIf() { return const_cast<JSONObject*>(std::as_const(*this).objectIf()); }
+    JSONArray* arrayIf() { return const_cast<JSONArray*>(std::as_const(*this).arrayIf()); }
 
     /// Same case and equal content; numbers compare as doubles, object member order plays no part.
     friend bool operator==(const JSONValue& a, const JSONValue& b);
@@ -69,7 +85,9 @@ public:
     static double payloadNumber(const QString& key, const Payload& payload);
 
 private:
-    std::variant<QString, double, bool, JSONObject, JSONArray, std::nullptr_t> m_value;
+    std::variant<QString, double, bool, std::unique_ptr<JSONObject>, std::unique_ptr<JSONArray>,
+                 std::nullptr_t>
+        m_value;
 };
 
 /// A number as text: whole values like printf "%.0f", others in their shortest exact decimal form.

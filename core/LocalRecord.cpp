@@ -1,5 +1,7 @@
 #include "core/LocalRecord.h"
 
+#include "core/RecordKinds.h"
+
 #include <algorithm>
 
 namespace veska {
@@ -27,6 +29,19 @@ template <class At> std::vector<std::size_t> newestFirstOrder(std::size_t count,
         order.push_back(k.index);
     }
     return order;
+}
+
+// The kind's text shared by every record of that kind, instead of one copy per record.
+QString sharedKind(QString kind)
+{
+    for (const QString* known :
+         {&RecordKind::journal, &RecordKind::completion, &RecordKind::favorite, &RecordKind::routine,
+          &RecordKind::collection, &RecordKind::bookmark, &RecordKind::preset}) {
+        if (kind == *known) {
+            return *known;
+        }
+    }
+    return kind;
 }
 
 } // namespace
@@ -82,6 +97,7 @@ void readJson(const JsonReader& r, LocalRecord& v)
 {
     r.required("id", v.id);
     r.required("kind", v.kind);
+    v.kind = sharedKind(std::move(v.kind));
     r.required("payload", v.payload);
     r.required("version", v.version);
     r.required("deleted", v.deleted);

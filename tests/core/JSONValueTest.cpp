@@ -150,3 +150,20 @@ TEST(JSONValue, NumbersAreLocaleIndependent)
     std::setlocale(LC_ALL, "C.UTF-8");
     qunsetenv("LOCPATH");
 }
+
+TEST(JSONValue, ACopyOwnsItsMembersAndMayBeTakenFromInsideItself)
+{
+    const JSONValue list(JSONArray{JSONValue("x"), JSONValue(JSONObject{{"k", JSONValue(2)}})});
+    JSONValue v(JSONObject{{"a", list}, {"s", JSONValue("t")}});
+    JSONValue copy = v;
+    (*copy.objectIf())["a"] = JSONValue(1);
+    (*v.objectIf()->at("a").arrayIf()->at(1).objectIf()).erase("k");
+    EXPECT_EQ(copy.objectIf()->at("a"), JSONValue(1));
+    EXPECT_EQ(v.objectIf()->at("a").arrayIf()->size(), 2u);
+    EXPECT_EQ(list.arrayIf()->at(1).objectIf()->size(), 1u);
+
+    v = v.objectIf()->at("a");
+    EXPECT_EQ(v.arrayIf()->front(), JSONValue("x"));
+    v = v.arrayIf()->front();
+    EXPECT_EQ(v, JSONValue("x"));
+}
