@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -90,15 +92,18 @@ int residentChild(const QString& root, const QByteArray& key)
     e.secrets = secrets;
     e.clock = systemClock();
     const long before = residentKb();
+    const std::size_t heapBefore = mallinfo2().uordblks;
     AppModel model(e);
     const long after = residentKb();
-    std::printf("%ld %ld %zu\n", before, after, model.records().size());
+    const std::size_t heapAfter = mallinfo2().uordblks;
+    std::printf("%ld %ld %zu %zu\n", before, after, (heapAfter - heapBefore) / 1024, model.records().size());
     return model.fatal() ? 1 : 0;
 }
 
 struct Resident {
     long before = 0;
     long after = 0;
+    long heapInUse = 0; // KB the allocator hands out, free blocks not counted
 };
 
 std::optional<Resident> residentOf(const Profile& profile)
@@ -111,10 +116,10 @@ std::optional<Resident> residentOf(const Profile& profile)
         return std::nullopt;
     }
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3) {
+    if (figures.size() != 4) {
         return std::nullopt;
     }
-    return Resident{figures[0].toLong(), figures[1].toLong()};
+    return Resident{figures[0].toLong(), figures[1].toLong(), figures[2].toLong()};
 }
 
 void ResidentMemory(benchmark::State& state)
@@ -135,6 +140,7 @@ void ResidentMemory(benchmark::State& state)
     state.counters["empty_MB"] = double(none->after) / 1024.0;
     state.counters["loaded_MB"] = double(many->after) / 1024.0;
     state.counters["KB_per_record"] = double(many->after - none->after) / double(records);
+    state.counters["heap_KB_per_record"] = double(many->heapInUse - none->heapInUse) / double(records);
     state.SetLabel("resident after start, " + std::to_string(records) +
                    " records against none; goal <= 1 KB per record");
 }

@@ -1,5 +1,7 @@
 #include "core/SharedPayload.h"
 
+#include <QSet>
+
 namespace veska {
 
 Payload& SharedPayload::edit()
@@ -18,10 +20,36 @@ const Payload& SharedPayload::none()
     return empty;
 }
 
+namespace {
+
+// Short texts that many payloads repeat (a practice's id, a journal type) are held once: a text read
+// again shares the first one's characters. Bounded, so a list of distinct texts costs no more than before.
+void shareShortTexts(Payload& members)
+{
+    constexpr qsizetype longest = 40;
+    constexpr qsizetype most = 4096;
+    thread_local QSet<QString> seen;
+    for (auto& member : members) {
+        QString* text = member.second.stringIf();
+        if (!text || text->size() > longest) {
+            continue;
+        }
+        const auto it = seen.constFind(*text);
+        if (it != seen.constEnd()) {
+            *text = *it;
+        } else if (seen.size() < most) {
+            seen.insert(*text);
+        }
+    }
+}
+
+} // namespace
+
 void decodeValue(JSONValue& j, SharedPayload& out, const JsonPath& path)
 {
     Payload members;
     decodeValue(j, members, path);
+    shareShortTexts(members);
     out = SharedPayload(std::move(members));
 }
 
