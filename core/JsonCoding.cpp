@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -291,17 +292,13 @@ void appendConvertedString(QByteArray& out, const QString& s)
 
 } // namespace
 
-void appendJsonString(QByteArray& out, const QString& s)
+namespace {
+
+// Writes `in` as a JSON string (quotes and escapes included) from `o`, which has room for 2 + 6 * n
+// bytes (every unit as "\u00XX"); gives the end, or null for a text holding a lone surrogate.
+char* writeJsonString(char* o, const char16_t* in, qsizetype n)
 {
     static const char hex[] = "0123456789abcdef";
-    const auto* in = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    const qsizetype at = out.size();
-    // Room for the longest form (every unit as "\u00XX"), given back below; QByteArray grows
-    // geometrically, so a long list of strings costs no repeated copies.
-    out.resize(at + 2 + 6 * n);
-    char* const base = out.data();
-    char* o = base + at;
     *o++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
@@ -355,13 +352,41 @@ void appendJsonString(QByteArray& out, const QString& s)
             *o++ = char(0x80 | ((cp >> 6) & 0x3F));
             *o++ = char(0x80 | (cp & 0x3F));
         } else {
-            out.resize(at);
-            appendConvertedString(out, s);
-            return;
+            return nullptr;
         }
     }
     *o++ = '"';
-    out.resize(qsizetype(o - base));
+    return o;
+}
+
+} // namespace
+
+void appendJsonString(QByteArray& out, const QString& s)
+{
+    const auto* in = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    // Short texts (most of a record's) go through a buffer on the stack and one append.
+    constexpr qsizetype shortText = 64;
+    if (n <= shortText) {
+        char buffer[2 + 6 * shortText];
+        if (const char* end = writeJsonString(buffer, in, n)) {
+            out.append(buffer, qsizetype(end - buffer));
+        } else {
+            appendConvertedString(out, s);
+        }
+        return;
+    }
+    // Room for the longest form, given back below; QByteArray grows geometrically, so a long list of
+    // strings costs no repeated copies.
+    const qsizetype at = out.size();
+    out.resize(at + 2 + 6 * n);
+    char* const base = out.data();
+    if (const char* end = writeJsonString(base + at, in, n)) {
+        out.resize(qsizetype(end - base));
+    } else {
+        out.resize(at);
+        appendConvertedString(out, s);
+    }
 }
 
 void appendJson(QByteArray& out, const QString& s)
@@ -546,23 +571,42 @@ void JsonWriter::member(const char* field)
 void JsonWriter::memberNamed(std::string_view name)
 {
     if (m_count > 0) {
-        m_out->append(',');
         const std::string_view previous =
             (m_count <= inlineMembers ? m_inline[m_count - 1] : m_more[m_count - 1 - inlineMembers]).name;
         if (name < previous) {
             m_sorted = false;
         }
     }
-    const Member m{name, m_out->size()};
+    // The member's text starts after the comma that comes before it.
+    const Member m{name, m_out->size() + (m_count > 0 ? 1 : 0)};
     if (m_count < inlineMembers) {
         m_inline[m_count] = m;
     } else {
         m_more.push_back(m);
     }
+    // The comma, the quoted name and the colon in one append (names are short).
+    char buffer[80];
+    const bool comma = m_count > 0;
     ++m_count;
-    m_out->append('"');
-    m_out->append(name.data(), qsizetype(name.size()));
-    m_out->append("\":", 2);
+    if (name.size() + 4 > sizeof buffer) {
+        if (comma) {
+            m_out->append(',');
+        }
+        m_out->append('"');
+        m_out->append(name.data(), qsizetype(name.size()));
+        m_out->append("\":", 2);
+        return;
+    }
+    char* o = buffer;
+    if (comma) {
+        *o++ = ',';
+    }
+    *o++ = '"';
+    std::memcpy(o, name.data(), name.size());
+    o += name.size();
+    *o++ = '"';
+    *o++ = ':';
+    m_out->append(buffer, qsizetype(o - buffer));
 }
 
 void JsonWriter::putRaw(const std::string& name, const QByteArray& json)

@@ -64,8 +64,8 @@ TEST(Codec, WriterIsCompactSortedAndLeavesPayloadKeysAlone)
 
 // The record file's bytes for a list with every kind of member: records with and without the optional
 // fields, payload keys in snake and camel case and beyond the Basic Multilingual Plane, escapes, whole
-// and fractional numbers, a text holding a lone surrogate. Files written earlier read back to the same
-// records, and writing those gives the same bytes.
+// and fractional numbers, short and long texts holding a lone surrogate. Files written earlier read back to
+// the same records, and writing those gives the same bytes.
 TEST(Codec, RecordFileBytesArePinnedForAMixedList)
 {
     std::vector<LocalRecord> list(3);
@@ -97,7 +97,13 @@ TEST(Codec, RecordFileBytesArePinnedForAMixedList)
     list[1].version = 4503599627370497LL;
     list[2].id = QStringLiteral("C3");
     list[2].kind = QStringLiteral("completion");
+    const QString longText =
+        QString::fromUtf8("A longer note, past the short texts: \"quoted\", tab\t, é, ☀, "
+                          "😀 and more words to pass.")
+            .repeated(2) +
+        QChar(0xDC00);
     list[2].payload = {{QStringLiteral("seconds"), JSONValue(180.5)},
+                       {QStringLiteral("long"), JSONValue(longText)},
                        {QStringLiteral("lone"), JSONValue(QString(QChar(0xD800)) + QStringLiteral("x"))}};
     list[2].pending = false;
     const QByteArray file =
@@ -106,7 +112,9 @@ TEST(Codec, RecordFileBytesArePinnedForAMixedList)
         R"("hours":7.25,"neg":-12,"note":"tight \"jaw\"\\ café\n\t\u0001 😀","rating":4,"sessionIds":[],)"
         R"("session_ids":["a",null,true],"tiny":5e-324,"Ａ":1e+20,"😀":0},"pending":true,"version":3},)"
         R"({"deleted":true,"id":"fav_body-scan","kind":"favorite","payload":{},"version":4503599627370497},)"
-        R"({"deleted":false,"id":"C3","kind":"completion","payload":{"lone":"?x","seconds":180.5},)"
+        R"({"deleted":false,"id":"C3","kind":"completion","payload":{"lone":"?x","long":"A longer note,)"
+        R"( past the short texts: \"quoted\", tab\t, é, ☀, 😀 and more words to pass.A longer note,)"
+        R"( past the short texts: \"quoted\", tab\t, é, ☀, 😀 and more words to pass.?","seconds":180.5},)"
         R"("pending":false,"version":0}])";
     EXPECT_EQ(Codec::encodeRecords(list), file);
     EXPECT_EQ(Codec::encodeRecords(Codec::decode<std::vector<LocalRecord>>(file)), file);
