@@ -217,26 +217,24 @@ RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
     bool sealed = true;
     Draft draft;
     draft.list = readFile(scope, sealed, draft.json);
-    Scope loaded;
-    loaded.list = emptyList();
     if (!sealed && m_protect) {
         // The plain file is replaced by its sealed form; when that fails the load fails, and the
         // plain file stays as it was.
         writeList(scope, draft.list, draft.json);
     }
-    Scope& s = m_scopes.emplace(scope, std::move(loaded)).first->second;
-    s.list = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
-    s.json = std::move(draft.json);
-    s.first.reserve(qsizetype(s.list->size()));
-    for (std::size_t i = 0; i < s.list->size(); ++i) {
-        const QString& id = (*s.list)[i].id;
-        if (s.first.contains(id)) {
-            s.duplicateIds = true;
+    Scope loaded;
+    loaded.list = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
+    loaded.json = std::move(draft.json);
+    loaded.first.reserve(qsizetype(loaded.list->size()));
+    for (std::size_t i = 0; i < loaded.list->size(); ++i) {
+        const QString& id = (*loaded.list)[i].id;
+        if (loaded.first.contains(id)) {
+            loaded.duplicateIds = true;
         } else {
-            s.first.insert(id, i);
+            loaded.first.insert(id, i);
         }
     }
-    return s;
+    return m_scopes.emplace(scope, std::move(loaded)).first->second;
 }
 
 RecordStore::Snapshot RecordStore::records(const QString& scope) const
