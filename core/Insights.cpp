@@ -400,10 +400,8 @@ QString report(const std::vector<LocalRecord>& records, const Clock& clock)
 
     // Comparing the texts puts an undated record first and a plain day before any full time of that day;
     // equal dates keep their stored order.
-    std::sort(keys.begin(), keys.end(), [&dates](const DateKey& a, const DateKey& b) {
-        const int order = compareDates(a, b, dates);
-        return order != 0 ? order < 0 : a.index < b.index;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&dates](const DateKey& a, const DateKey& b) { return compareDates(a, b, dates) < 0; });
 
     QString text;
     text += QStringLiteral("VESKA — PRIVATE PERSONAL RECORDS\n");
