@@ -132,7 +132,7 @@ PY
 
 median() { python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.argv[1:]))' "$@"; }
 
-declare -A app_ms app_mb bare_ms
+declare -A app_ms app_mb bare_ms bare_mb
 for profile in 0 10000 100000; do
     rm -rf "$storage"
     start Orlenby "$app" >/dev/null || exit 1 # the first start writes its preferences
@@ -140,23 +140,25 @@ for profile in 0 10000 100000; do
         bytes=$(write_records "$profile") || exit 1
         start Orlenby "$app" >/dev/null || exit 1 # seals the record file
     fi
-    ms=() mb=() anchor=()
+    ms=() mb=() anchor=() anchor_mb=()
     for _ in $(seq "$runs"); do
-        read -r b _ < <(start "Bare window" "$bare") || exit 1
+        read -r b bkb < <(start "Bare window" "$bare") || exit 1
         read -r a kb < <(start Orlenby "$app") || exit 1
         anchor+=("$b") ms+=("$a") mb+=("$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')")
+        anchor_mb+=("$(awk -v k="$bkb" 'BEGIN { printf "%.1f", k / 1024 }')")
     done
     app_ms[$profile]=$(median "${ms[@]}") app_mb[$profile]=$(median "${mb[@]}") bare_ms[$profile]=$(median "${anchor[@]}")
+    bare_mb[$profile]=$(median "${anchor_mb[@]}")
     python3 - "$profile" "${bytes:-0}" "${app_ms[$profile]}" "${bare_ms[$profile]}" "${app_mb[$profile]}" \
-        "${ms[*]}" <<'PY'
+        "${ms[*]}" "${bare_mb[$profile]}" <<'PY'
 import sys
-profile, size, app, bare, mb, runs = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), \
-    float(sys.argv[5]), sys.argv[6].split()
+profile, size, app, bare, mb, runs, bare_mb = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), \
+    float(sys.argv[4]), float(sys.argv[5]), sys.argv[6].split(), float(sys.argv[7])
 goal = {0: "", 10000: "   goal: 250 ms and 3.5x", 100000: "   goal: 1000 ms"}[profile]
 records = f"{profile:,} records" + (f" ({size} bytes each)" if profile else "")
 print(f"{records:<30} first window: median {app:6.1f} ms (min {min(map(float, runs)):.1f}, "
       f"max {max(map(float, runs)):.1f}); bare window {bare:5.1f} ms; ratio {app / bare:4.2f}x;"
-      f" resident {mb:5.1f} MB{goal}")
+      f" resident {mb:5.1f} MB (bare window {bare_mb:.1f} MB){goal}")
 PY
 done
 python3 - "${app_mb[0]}" "${app_mb[10000]}" "${app_mb[100000]}" <<'PY'

@@ -186,13 +186,13 @@ NightSky nightSky(const std::vector<LocalRecord>& records, const QDateTime& now,
         }
         const Payload& payload = record.payload;
         const double seconds = JSONValue::payloadNumber(PayloadKey::seconds, payload);
+        // Written as "not at least 60" so that a NaN length counts for nothing.
+        if (!(seconds >= 60)) {
+            continue;
+        }
         const QString dateText = JSONValue::payloadText(PayloadKey::date, QString(), payload);
         const std::optional<QDateTime> when = Codec::parseDate(dateText);
         if (!when) {
-            continue;
-        }
-        // Written as "not at least 60" so that a NaN length counts for nothing.
-        if (!(seconds >= 60)) {
             continue;
         }
         calmDays.insert(when->toTimeZone(zone).date());
