@@ -1,6 +1,7 @@
 #include "core/API.h"
 
 #include "core/FileWriter.h"
+#include "core/LowDelay.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkCookie>
@@ -189,6 +190,15 @@ QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString a
         reply = session().get(request);
     }
     std::unique_ptr<QNetworkReply> owner(reply);
+    if (body) {
+        // A body over 16 KB leaves in more than one write, and the last one must not wait for the
+        // server's delayed acknowledgement: the connection gets TCP_NODELAY when it is reused (now) or
+        // once a new one is up.
+        const auto port = quint16(url.port(443));
+        lowDelay::onConnectionsToPort(port);
+        QObject::connect(reply, &QNetworkReply::encrypted, reply,
+                         [port] { lowDelay::onConnectionsToPort(port); });
+    }
     ReplyWatch state;
     QByteArray bytes;
     watch(reply, &state, limit, &bytes, nullptr, m_timeouts.transferLimitMs);
