@@ -2,6 +2,7 @@
 
 #include "core/Codec.h"
 #include "core/FileWriter.h"
+#include "core/FreedMemory.h"
 #include "core/RecordCipher.h"
 #include "core/RecordKinds.h"
 #include "core/VeskaError.h"
@@ -13,6 +14,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace veska {
 
@@ -66,6 +69,68 @@ std::vector<QByteArray> elementTexts(const QByteArray& content)
         texts.push_back(content.mid(start, n - 1 - start));
     }
     return texts;
+}
+
+// A copy of `value` that holds none of its texts: every string is made anew. The names of members stay
+// shared; a document has few of them.
+JSONValue detached(const JSONValue& value)
+{
+    if (const QString* text = value.stringIf()) {
+        return JSONValue(QString(text->constData(), text->size()));
+    }
+    if (const JSONObject* object = value.objectIf()) {
+        JSONObject members;
+        for (const auto& [name, member] : *object) {
+            members.emplace_hint(members.end(), name, detached(member));
+        }
+        return JSONValue(std::move(members));
+    }
+    if (const JSONArray* array = value.arrayIf()) {
+        JSONArray elements;
+        elements.reserve(array->size());
+        for (const JSONValue& element : *array) {
+            elements.push_back(detached(element));
+        }
+        return JSONValue(std::move(elements));
+    }
+    return value;
+}
+
+// The records of a file's JSON text. The allocator gives each thread its own heap: the document is read
+// on a short-lived thread of its own, and each record is decoded here from a detached copy of its
+// element. The records then lie together in this thread's heap, and the document's heap, with all the
+// small holes reading leaves, comes free as a whole that can be given back. Decoding the document in
+// place would leave those holes scattered between the records for as long as they live.
+std::vector<LocalRecord> decodeRecords(const QByteArray& content)
+{
+    JSONValue document;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        try {
+            document = parseJson(content);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reader.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    const JsonPath root;
+    const JSONArray* array = document.arrayIf();
+    if (!array) {
+        throwWrongKind(root, "a list");
+    }
+    std::vector<LocalRecord> records;
+    records.reserve(array->size());
+    long i = 0;
+    for (const JSONValue& element : *array) {
+        JSONValue copy = detached(element);
+        LocalRecord record;
+        decodeValue(copy, record, JsonPath{&root, nullptr, i++});
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 const RecordStore::Snapshot& emptyList()
@@ -193,7 +258,7 @@ std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& seale
     } else {
         content = bytes;
     }
-    auto records = Codec::decode<std::vector<LocalRecord>>(content);
+    auto records = decodeRecords(content);
     // A sealed file was written by this store, as each record's text joined: those texts are kept for
     // the next write, so the first change after start does not encode every record again. Should the
     // texts not be what encoding gives (a file of another encoder), none is kept.
@@ -234,7 +299,10 @@ RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
             loaded.first.insert(id, i);
         }
     }
-    return m_scopes.emplace(scope, std::move(loaded)).first->second;
+    Scope& kept = m_scopes.emplace(scope, std::move(loaded)).first->second;
+    // Reading left the file's bytes, its plain text and the parser's work freed behind it.
+    releaseFreedMemory();
+    return kept;
 }
 
 RecordStore::Snapshot RecordStore::records(const QString& scope) const
@@ -479,6 +547,8 @@ void RecordStore::merge(const QString& scope, const std::vector<LocalRecord>& re
         }
     }
     commit(scope, s, std::move(draft));
+    // The list the server's records replaced is freed now.
+    releaseFreedMemory();
 }
 
 void RecordStore::resolve(const QString& scope, const Conflict& conflict, bool keepLocal) const
