@@ -33,8 +33,22 @@ bool startsWithMagic(const QByteArray& bytes)
     return bytes.size() >= magicLength && bytes.startsWith(RecordStore::magic());
 }
 
+// Bytes [from, from + length) of `whole` without a copy: the part shares `whole`'s memory, which stays
+// allocated while any part of it is kept. A part is not followed by a terminating zero; it is only
+// compared, measured and appended.
+QByteArray sharedPart(const QByteArray& whole, qsizetype from, qsizetype length)
+{
+    QByteArray::DataPointer part = const_cast<QByteArray&>(whole).data_ptr();
+    if (!part.d_ptr()) {
+        return whole.mid(from, length); // raw data owns nothing to share
+    }
+    part.ptr += from;
+    part.size = length;
+    return QByteArray(std::move(part));
+}
+
 // The texts of the elements of a compact JSON array as our encoder writes it ("[a,b,c]", no white space
-// between elements); empty when `content` is not of that form.
+// between elements), each a part of `content`; empty when `content` is not of that form.
 std::vector<QByteArray> elementTexts(const QByteArray& content)
 {
     std::vector<QByteArray> texts;
@@ -61,12 +75,12 @@ std::vector<QByteArray> elementTexts(const QByteArray& content)
         } else if (c == '}' || c == ']') {
             --depth;
         } else if (c == ',' && depth == 0) {
-            texts.push_back(content.mid(start, i - start));
+            texts.push_back(sharedPart(content, start, i - start));
             start = i + 1;
         }
     }
     if (start < n - 1) {
-        texts.push_back(content.mid(start, n - 1 - start));
+        texts.push_back(sharedPart(content, start, n - 1 - start));
     }
     return texts;
 }
