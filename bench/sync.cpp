@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
 
 #include <sys/resource.h>
@@ -195,6 +196,7 @@ void Network(benchmark::State& state)
     for (const auto& batch : API::uploadBatches(records)) {
         bodies.push_back(bodyOf(batch));
     }
+    double wallSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!w.freshAccount({})) {
@@ -202,12 +204,17 @@ void Network(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (const auto failure =
                 run(sendAll(w.model->api(), w.model->preferences().server, w.model->token(), bodies))) {
             state.SkipWithError(failure->toStdString().c_str());
             break;
         }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // A wait on the server's delayed acknowledgement shows here as about 40 ms a request.
+    state.counters["wall_ms_per_request"] = benchmark::Counter(
+        wallSeconds * 1000.0 / double(bodies.size() + 1), benchmark::Counter::kAvgIterations);
     state.SetLabel(std::to_string(bodies.size()) + " \"sync\" requests with encoded bodies, then \"items\" "
                                                    "(TLS, stand-in's own work included)");
 }
