@@ -4,6 +4,7 @@
 #include "core/RecordKinds.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace veska::Companion {
 
@@ -29,6 +30,49 @@ std::optional<double> numberOnly(const Payload& payload, const QString& key)
         return std::nullopt;
     }
     return *it->second.numberIf();
+}
+
+/// The day of `now` in a zone, and a quick test whether an instant falls on it.
+class Today {
+public:
+    Today(const QDateTime& now, const QTimeZone& zone)
+        : m_zone(zone), m_day(now.toTimeZone(zone).date()), m_nowMs(now.toMSecsSinceEpoch()),
+          m_nowValid(now.isValid())
+    {
+    }
+
+    bool contains(const QDateTime& date) const
+    {
+        // No local day lasts three days, whatever the zone's changes: an instant that far from now
+        // cannot share its day, and needs no zone conversion (the costly part with a long history).
+        if (m_nowValid && date.isValid() && std::abs(date.toMSecsSinceEpoch() - m_nowMs) > farMs) {
+            return false;
+        }
+        return date.toTimeZone(m_zone).date() == m_day;
+    }
+
+private:
+    static constexpr qint64 farMs = 3LL * 24 * 60 * 60 * 1000;
+    QTimeZone m_zone;
+    QDate m_day;
+    qint64 m_nowMs;
+    bool m_nowValid;
+};
+
+void add(Tally& tally, const Done& d, const Today& today)
+{
+    if (d.helpfulness == Helpfulness::helpful) {
+        ++tally.helpful;
+    } else if (d.helpfulness == Helpfulness::unhelpful || d.helpfulness == Helpfulness::notHelpful) {
+        ++tally.unhelpful;
+    }
+    if (d.before && d.after) {
+        tally.changeSum += *d.after - *d.before;
+        ++tally.changes;
+    }
+    if (!tally.doneToday && d.date && today.contains(*d.date)) {
+        tally.doneToday = true;
+    }
 }
 
 } // namespace
@@ -91,47 +135,45 @@ QSet<QString> favouriteIds(const RecordRefs& favoriteRecords)
     return ids;
 }
 
-double score(const Practice& practice, Bucket bucket, const std::vector<Done>& done,
-             const QSet<QString>& favourites, const QDateTime& now, const QTimeZone& zone)
+QHash<QString, Tally> tallies(const std::vector<Done>& done, const QDateTime& now, const QTimeZone& zone)
+{
+    const Today today(now, zone);
+    QHash<QString, Tally> out;
+    for (const Done& d : done) {
+        add(out[d.sessionId], d, today);
+    }
+    return out;
+}
+
+double score(const Practice& practice, Bucket bucket, const Tally& tally, const QSet<QString>& favourites)
 {
     double total = baseScore(bucket, practice);
-    const QDate today = now.toTimeZone(zone).date();
-
-    int helpful = 0;
-    int unhelpful = 0;
-    double changeSum = 0;
-    int changes = 0;
-    bool doneToday = false;
-    for (const Done& d : done) {
-        if (d.sessionId != practice.id) {
-            continue;
-        }
-        if (d.helpfulness == Helpfulness::helpful) {
-            ++helpful;
-        } else if (d.helpfulness == Helpfulness::unhelpful || d.helpfulness == Helpfulness::notHelpful) {
-            ++unhelpful;
-        }
-        if (d.before && d.after) {
-            changeSum += *d.after - *d.before;
-            ++changes;
-        }
-        if (d.date && d.date->toTimeZone(zone).date() == today) {
-            doneToday = true;
-        }
-    }
     // Ratings count at most twice each way, so one practice cannot run away with the card.
-    total += 2.0 * std::min(helpful, 2);
-    total -= 3.0 * std::min(unhelpful, 2);
-    if (changes > 0 && changeSum / changes < 0) {
+    total += 2.0 * std::min(tally.helpful, 2);
+    total -= 3.0 * std::min(tally.unhelpful, 2);
+    if (tally.changes > 0 && tally.changeSum / tally.changes < 0) {
         total += 1;
     }
     if (favourites.contains(practice.id)) {
         total += 1.5;
     }
-    if (doneToday) {
+    if (tally.doneToday) {
         total -= 3;
     }
     return total;
+}
+
+double score(const Practice& practice, Bucket bucket, const std::vector<Done>& done,
+             const QSet<QString>& favourites, const QDateTime& now, const QTimeZone& zone)
+{
+    const Today today(now, zone);
+    Tally tally;
+    for (const Done& d : done) {
+        if (d.sessionId == practice.id) {
+            add(tally, d, today);
+        }
+    }
+    return score(practice, bucket, tally, favourites);
 }
 
 std::optional<Suggestion> suggest(const std::vector<Practice>& practices, const std::vector<Done>& done,
@@ -139,13 +181,16 @@ std::optional<Suggestion> suggest(const std::vector<Practice>& practices, const 
                                   const QTimeZone& zone)
 {
     const Bucket bucket = bucketForHour(now.toTimeZone(zone).time().hour());
+    // One pass over the history for the whole catalog, not one per practice.
+    const QHash<QString, Tally> byId = tallies(done, now, zone);
     const Practice* best = nullptr;
     double bestScore = 0;
     for (const Practice& p : practices) {
         if (p.method == learnMethod) {
             continue;
         }
-        const double s = score(p, bucket, done, favourites, now, zone);
+        const auto it = byId.constFind(p.id);
+        const double s = score(p, bucket, it == byId.constEnd() ? Tally{} : *it, favourites);
         // Strictly greater only: among equal scores the earliest in catalog order stays.
         if (!best || s > bestScore) {
             best = &p;

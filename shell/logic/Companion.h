@@ -4,6 +4,7 @@
 #include "core/LocalRecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
@@ -47,6 +48,23 @@ std::vector<Done> history(const RecordRefs& records);
 
 /// The "session_id" texts of the given favourite records.
 QSet<QString> favouriteIds(const RecordRefs& favoriteRecords);
+
+/// What the outcomes of one practice add up to.
+struct Tally {
+    int helpful = 0;
+    int unhelpful = 0;
+    /// The sum of after minus before, over the outcomes that have both, in history order.
+    double changeSum = 0;
+    int changes = 0;
+    /// Done on the day of `now` in the zone.
+    bool doneToday = false;
+};
+
+/// The tallies of every session id in one pass over the history.
+QHash<QString, Tally> tallies(const std::vector<Done>& done, const QDateTime& now, const QTimeZone& zone);
+
+/// The whole score of one practice from its tally (an empty tally when it was never done).
+double score(const Practice& practice, Bucket bucket, const Tally& tally, const QSet<QString>& favourites);
 
 /// The whole score of one practice; `bucket` and the day of `now` in `zone` are the caller's.
 double score(const Practice& practice, Bucket bucket, const std::vector<Done>& done,

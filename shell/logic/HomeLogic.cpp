@@ -2,7 +2,10 @@
 
 #include "core/RecordKinds.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace veska::HomeLogic {
 
@@ -78,26 +81,47 @@ std::vector<Practice> quickPicks(const std::vector<Practice>& practices)
 
 std::vector<Practice> recent(const RecordRefs& completions, const std::vector<Practice>& practices)
 {
-    std::vector<const LocalRecord*> sorted = completions.pointers();
-    LocalRecord::sortNewestFirst(sorted);
+    // Newest first means greatest date text first, equal dates in stored order; an id shows where its
+    // first record in that order would be. So one pass keeps each catalog id's greatest date (the
+    // earliest record among equal ones), and only those few are sorted, not the whole history.
+    QSet<QString> known;
+    for (const Practice& p : practices) {
+        known.insert(p.id);
+    }
+    struct First {
+        QString id;
+        QString date;
+        std::size_t index = 0;
+    };
+    std::vector<First> firsts;
+    QHash<QString, std::size_t> slot;
+    std::size_t index = 0;
+    for (const LocalRecord& r : completions) {
+        const std::size_t at = index++;
+        QString id = JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload);
+        // An id the catalog no longer has does not count.
+        if (!known.contains(id)) {
+            continue;
+        }
+        QString date = JSONValue::payloadText(PayloadKey::date, QString(), r.payload);
+        const auto it = slot.constFind(id);
+        if (it == slot.constEnd()) {
+            slot.insert(id, firsts.size());
+            firsts.push_back({std::move(id), std::move(date), at});
+        } else if (First& f = firsts[*it]; date > f.date) {
+            f.date = std::move(date);
+            f.index = at;
+        }
+    }
+    std::sort(firsts.begin(), firsts.end(), [](const First& a, const First& b) {
+        return a.date != b.date ? a.date > b.date : a.index < b.index;
+    });
     std::vector<Practice> out;
-    QSet<QString> seen;
-    for (const LocalRecord* record : sorted) {
-        const LocalRecord& r = *record;
+    for (const First& f : firsts) {
         if (out.size() >= mostRecent) {
             break;
         }
-        const QString id = JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload);
-        if (seen.contains(id)) {
-            continue;
-        }
-        const Practice* p = findPractice(practices, id);
-        // An id the catalog no longer has is not marked seen and does not count.
-        if (!p) {
-            continue;
-        }
-        seen.insert(id);
-        out.push_back(*p);
+        out.push_back(*findPractice(practices, f.id));
     }
     return out;
 }

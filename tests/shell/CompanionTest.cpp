@@ -168,6 +168,78 @@ TEST(Companion, RatingsStressChangesFavouritesAndTodayAddUp)
     }
 }
 
+TEST(Companion, DoneTodayFollowsTheLocalDayAtItsEdgesInEveryZone)
+{
+    const struct {
+        const char* zone;
+        QDate day;
+    } places[] = {
+        {"Pacific/Kiritimati", QDate(2026, 1, 14)}, // fourteen hours ahead of UTC
+        {"Pacific/Pago_Pago", QDate(2026, 1, 14)},  // eleven hours behind
+        {"Europe/Berlin", QDate(2026, 3, 29)},      // a 23-hour day
+        {"Europe/Berlin", QDate(2026, 10, 25)},     // a 25-hour day
+    };
+    for (const auto& place : places) {
+        const QTimeZone zone(place.zone);
+        ASSERT_TRUE(zone.isValid()) << place.zone;
+        const QDateTime start = place.day.startOfDay(zone);
+        const QDateTime end = place.day.addDays(1).startOfDay(zone);
+        const struct {
+            const char* name;
+            QDateTime now;
+            QDateTime date;
+            bool today;
+        } cases[] = {
+            {"at the day's first moment", end.addSecs(-1), start, true},
+            {"a moment before the day", end.addSecs(-1), start.addMSecs(-1), false},
+            {"at the day's last moment", start, end.addMSecs(-1), true},
+            {"the next day's first moment", start, end, false},
+            {"the same instant", start.addSecs(3600), start.addSecs(3600), true},
+            {"three days on", start.addSecs(3600), start.addDays(3), false},
+            {"a year back", start.addSecs(3600), start.addYears(-1), false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(place.zone) + " " + place.day.toString(Qt::ISODate).toStdString() +
+                         ": " + c.name);
+            const std::vector<Companion::Done> history = {done("q", {}, {}, {}, c.date),
+                                                          done("p", {}, {}, {}, c.date)};
+            const auto tallies = Companion::tallies(history, c.now, zone);
+            EXPECT_EQ(tallies.value("p").doneToday, c.today);
+            EXPECT_EQ(tallies.value("q").doneToday, c.today);
+            EXPECT_DOUBLE_EQ(
+                Companion::score(practice("p", {}, 600), Companion::Bucket::Day, history, {}, c.now, zone),
+                c.today ? -3 : 0);
+        }
+    }
+}
+
+TEST(Companion, OneTallyPerIdAddsUpTheSameAsScoringEachPractice)
+{
+    const QDateTime now = berlinTime(12, 0);
+    const std::vector<Practice> catalog = {practice("a", {}, 600), practice("b", {}, 600),
+                                           practice("c", {}, 600)};
+    // Interleaved outcomes of several ids, one unknown to the catalog; tallies keep each id's own order.
+    const std::vector<Companion::Done> history = {done("a", "helpful", 5, 4.1),
+                                                  done("b", "unhelpful", 2, 2.3),
+                                                  done("x", "helpful"),
+                                                  done("a", {}, 0.1, 0.3, berlinTime(8, 0)),
+                                                  done("b", "not_helpful", 4, 3.9),
+                                                  done("a", "helpful", 7, 6.8),
+                                                  done("b", {}, {}, {}, berlinTime(0, 0)),
+                                                  done("a", "helpful")};
+    const auto tallies = Companion::tallies(history, now, berlin);
+    EXPECT_EQ(tallies.size(), 3);
+    for (const Practice& p : catalog) {
+        SCOPED_TRACE(p.id.toStdString());
+        EXPECT_EQ(Companion::score(p, Companion::Bucket::Day, tallies.value(p.id), {"b"}),
+                  Companion::score(p, Companion::Bucket::Day, history, {"b"}, now, berlin));
+    }
+    EXPECT_EQ(tallies.value("a").helpful, 3);
+    EXPECT_EQ(tallies.value("b").unhelpful, 2);
+    EXPECT_TRUE(tallies.value("b").doneToday);
+    EXPECT_EQ(suggestedId(catalog, history, {}, now), QString("a"));
+}
+
 TEST(Companion, OnlyEligiblePracticeIsOfferedWhateverItsScore)
 {
     // Night, no "sleep" goal, done earlier today, rated unhelpful twice: 0 - 6 - 3.

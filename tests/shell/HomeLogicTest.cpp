@@ -78,6 +78,10 @@ TEST(HomeLogic, AgainListsTheNewestDistinctCatalogPracticesUpToThree)
          {completion("e", "2026-01-01"), completion("b", "2026-01-01"), completion("c", "2026-01-01"),
           completion("a", "2026-01-01")},
          {"e", "b", "c"}},
+        {"an id sits where its newest record sorts, the earliest of equal ones",
+         {completion("a", "2026-01-01"), completion("b", "2026-01-03"), completion("c", "2026-01-03"),
+          completion("a", "2026-01-03"), completion("b", "2026-01-03"), completion("d", "2026-01-02")},
+         {"b", "c", "a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
