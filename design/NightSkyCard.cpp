@@ -122,7 +122,15 @@ QWidget* NightSkyCard::canvas() const
 
 void NightSkyCard::setRecords(std::vector<LocalRecord> records)
 {
+    m_owned = std::move(records);
+    m_records = RecordRefs(m_owned);
+    refresh();
+}
+
+void NightSkyCard::setRecords(RecordRefs records)
+{
     m_records = std::move(records);
+    m_owned = {};
     refresh();
 }
 

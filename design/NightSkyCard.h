@@ -31,6 +31,8 @@ public:
 
     /// The records the stars are counted from; recomputes.
     void setRecords(std::vector<LocalRecord> records);
+    /// The same, read in place (the model's completions, without copying the whole record list).
+    void setRecords(RecordRefs records);
 
     /// The zone the weeks are counted in (default: the system's); recomputes.
     void setTimeZone(const QTimeZone& zone);
@@ -53,7 +55,9 @@ public:
 private:
     Theme& m_theme;
     Clock m_clock;
-    std::vector<LocalRecord> m_records;
+    /// The records given as a list of their own, which `m_records` then reads.
+    std::vector<LocalRecord> m_owned;
+    RecordRefs m_records;
     int m_weeks;
     QTimeZone m_zone;
     Visuals::NightSky m_sky;

@@ -26,7 +26,15 @@ WeekDots::WeekDots(Theme& theme, Clock clock, QWidget* parent)
 
 void WeekDots::setRecords(std::vector<LocalRecord> records)
 {
+    m_owned = std::move(records);
+    m_records = RecordRefs(m_owned);
+    refresh();
+}
+
+void WeekDots::setRecords(RecordRefs records)
+{
     m_records = std::move(records);
+    m_owned = {};
     refresh();
 }
 

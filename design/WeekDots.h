@@ -24,6 +24,8 @@ public:
 
     /// The records to count (the view that holds the dots gives them again when they change).
     void setRecords(std::vector<LocalRecord> records);
+    /// The same, read in place (the model's completions, without copying the whole record list).
+    void setRecords(RecordRefs records);
 
     /// The zone the days are counted in (default: the system's).
     void setTimeZone(const QTimeZone& zone);
@@ -41,7 +43,9 @@ private:
 
     Theme& m_theme;
     Clock m_clock;
-    std::vector<LocalRecord> m_records;
+    /// The records given as a list of their own, which `m_records` then reads.
+    std::vector<LocalRecord> m_owned;
+    RecordRefs m_records;
     QTimeZone m_zone;
 };
 

@@ -63,12 +63,14 @@ void CompanionCard::setTimeZone(const QTimeZone& zone)
 
 void CompanionCard::refresh()
 {
-    const auto done = Companion::history(m_model.recordsOfKind(RecordKind::completion));
+    const RecordRefs completions = m_model.recordsOfKind(RecordKind::completion);
+    const auto done = Companion::history(completions);
     const auto favourites = Companion::favouriteIds(m_model.recordsOfKind(RecordKind::favorite));
     const auto suggestion =
         Companion::suggest(m_model.practices(), done, favourites, m_model.clock()(), m_zone);
     m_suggestion = suggestion ? std::optional<Practice>(suggestion->practice) : std::nullopt;
-    m_dots->setRecords(m_model.records());
+    // The dots count completions only: the same list, read in place.
+    m_dots->setRecords(completions);
 
     const Palette p = m_theme.palette();
     m_title->setFont(Theme::font(p.displayFont(24)));

@@ -287,9 +287,10 @@ void HomeView::addNightSky()
 {
     // The last six weeks; given the records again whenever the model republishes them.
     m_nightSky = new NightSkyCard(m_theme, m_model.clock(), 6, this);
-    m_nightSky->setRecords(m_model.records());
+    // The stars count completions only: read in place, not a copy of every record.
+    m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion));
     connect(&m_model, &AppModel::recordsChanged, m_nightSky,
-            [this] { m_nightSky->setRecords(m_model.records()); });
+            [this] { m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion)); });
     addContent(m_nightSky);
 }
 

@@ -13,6 +13,11 @@ namespace veska::Indicators {
 
 WeekDotsState weekDots(const std::vector<LocalRecord>& records, const QDateTime& now, const QTimeZone& zone)
 {
+    return weekDots(RecordRefs(records), now, zone);
+}
+
+WeekDotsState weekDots(const RecordRefs& records, const QDateTime& now, const QTimeZone& zone)
+{
     static const char* const letters[7] = {"M", "T", "W", "T", "F", "S", "S"};
     const QDate today = now.toTimeZone(zone).date();
     // ISO weeks start on Monday; an unusable "now" leaves every position on today.

@@ -14,6 +14,7 @@
 namespace veska {
 
 struct LocalRecord;
+class RecordRefs;
 
 /// What the indicator and media views compute before they draw.
 namespace Indicators {
@@ -39,6 +40,7 @@ struct WeekDotsState {
 
 /// This week (Monday first, in `zone`) with the days that have a completion. Other kinds, tombstones
 /// and completions without a readable "date" count for no day.
+WeekDotsState weekDots(const RecordRefs& records, const QDateTime& now, const QTimeZone& zone);
 WeekDotsState weekDots(const std::vector<LocalRecord>& records, const QDateTime& now, const QTimeZone& zone);
 
 /// The drawn artwork of a method: gradient from `first` (top-leading) to `second`, and its icon.

@@ -172,6 +172,11 @@ double brightness(const QString& helpfulness)
 NightSky nightSky(const std::vector<LocalRecord>& records, const QDateTime& now, const QTimeZone& zone,
                   int weeks)
 {
+    return nightSky(RecordRefs(records), now, zone, weeks);
+}
+
+NightSky nightSky(const RecordRefs& records, const QDateTime& now, const QTimeZone& zone, int weeks)
+{
     NightSky result;
     result.weeks = weeks;
     const QDateTime currentWeek = weekStart(now, zone);

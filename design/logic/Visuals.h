@@ -15,6 +15,7 @@
 namespace veska {
 
 struct LocalRecord;
+class RecordRefs;
 
 /// Pure visual computations shared by the screens: breathing patterns (from core), stress weather, the sky of
 /// a moment and the night sky of calm days. Time and time zone are always inputs.
@@ -108,6 +109,7 @@ struct NightSky {
 
 /// One star for each completion of at least a minute in the last `weeks` weeks (weeks start on
 /// Monday in `zone`), and the calm days of all time. Tombstones and other kinds are skipped.
+NightSky nightSky(const RecordRefs& records, const QDateTime& now, const QTimeZone& zone, int weeks = 8);
 NightSky nightSky(const std::vector<LocalRecord>& records, const QDateTime& now, const QTimeZone& zone,
                   int weeks = 8);
 

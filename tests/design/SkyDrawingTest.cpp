@@ -138,7 +138,8 @@ TEST(SkyDrawing, NightSkyCardWithoutStars)
               QStringLiteral("0 stars in the last 6 weeks · 1 calm day in all. Next: The Lantern at 7 "
                              "calm days (6 to go)."));
     EXPECT_TRUE(
-        SkyDrawing::nightSkyGeometry(Visuals::nightSky({}, now, utc, 1), 600, 150).separators.empty());
+        SkyDrawing::nightSkyGeometry(Visuals::nightSky(std::vector<LocalRecord>{}, now, utc, 1), 600, 150)
+            .separators.empty());
 }
 
 TEST(SkyDrawing, NightSkyCardJoinsEachWeeksStarsInTimeOrder)
