@@ -166,6 +166,7 @@ void AppModel::setRecords(RecordList records)
 void AppModel::setRecords(std::shared_ptr<const RecordList> records)
 {
     m_records = std::move(records);
+    m_favouriteIds.reset();
     Q_EMIT recordsChanged();
 }
 
@@ -294,13 +295,17 @@ void AppModel::toggleFavourite(const Practice& practice)
 
 bool AppModel::isFavourite(const Practice& practice) const
 {
-    for (const auto& r : *m_records) {
-        if (r.kind == RecordKind::favorite && !r.deleted &&
-            JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload) == practice.id) {
-            return true;
+    // Every practice card asks, on every change of the records: walk the records once per change.
+    if (!m_favouriteIds) {
+        QSet<QString> ids;
+        for (const auto& r : *m_records) {
+            if (r.kind == RecordKind::favorite && !r.deleted) {
+                ids.insert(JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload));
+            }
         }
+        m_favouriteIds = std::move(ids);
     }
-    return false;
+    return m_favouriteIds->contains(practice.id);
 }
 
 QString AppModel::sentenceFor(const std::exception& error)

@@ -10,12 +10,14 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSslCertificate>
 #include <QString>
 
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -169,6 +171,8 @@ private:
     PracticeList m_practices;
     Learning m_learning;
     std::shared_ptr<const RecordList> m_records;
+    /// The practice ids of the live favourites, made on first use after each change of the records.
+    mutable std::optional<QSet<QString>> m_favouriteIds;
     ConflictList m_conflicts;
     QString m_message;
     bool m_busy = false;
