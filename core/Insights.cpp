@@ -235,8 +235,8 @@ struct Tally {
     }
 };
 
-// Walks the payload entries a few records ahead of the writing and has the processor fetch each entry's
-// node, key and text, so that their memory is on its way while the blocks before them are written.
+// Walks the payload entries a few records ahead of the writing and has the processor fetch each entry,
+// its key and its text, so that their memory is on its way while the blocks before them are written.
 // A long history lies all over the heap: fetched only when needed, every entry would stall the walk.
 class Prefetcher {
 public:
@@ -267,7 +267,7 @@ private:
     void seek(std::size_t record)
     {
         m_record = record;
-        // The map itself lies apart from its record: fetched as far again ahead as its entries.
+        // The object itself lies apart from its record: fetched as far again ahead as its entries.
         if (record + lead < m_records.size()) {
             __builtin_prefetch(&static_cast<const Payload&>(m_records[record + lead].payload));
         }
@@ -280,13 +280,8 @@ private:
         }
     }
 
-    // A map node keeps its links just before the entry; both lines are wanted.
-    void fetchNode()
-    {
-        const char* entry = reinterpret_cast<const char*>(&*m_entry);
-        __builtin_prefetch(entry);
-        __builtin_prefetch(entry - 32);
-    }
+    // An entry's key and value lie side by side in its object's block of members.
+    void fetchNode() { __builtin_prefetch(&*m_entry); }
 
     const std::vector<LocalRecord>& m_records;
     std::size_t m_record = 0;
@@ -338,7 +333,7 @@ QString report(const std::vector<LocalRecord>& records, const Clock& clock)
     keys.reserve(records.size());
     dates.reserve(records.size());
     spans.reserve(records.size());
-    using Entry = const std::pair<const QString, JSONValue>*;
+    using Entry = const Payload::value_type*;
     std::vector<Entry> entries;
     Prefetcher ahead(records);
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "core/JSONValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -76,6 +77,31 @@ double JSONValue::number() const
     default:
         return 0.0;
     }
+}
+
+JSONObject JSONObject::fromMembers(std::vector<value_type> members)
+{
+    const auto byKey = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+    if (!std::is_sorted(members.begin(), members.end(), byKey)) {
+        std::stable_sort(members.begin(), members.end(), byKey);
+    }
+    // Of a run of equal keys the last member stays.
+    auto kept = members.begin();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const auto next = std::next(it);
+        if (next != members.end() && next->first == it->first) {
+            continue;
+        }
+        if (kept != it) {
+            *kept = std::move(*it);
+        }
+        ++kept;
+    }
+    members.erase(kept, members.end());
+    members.shrink_to_fit();
+    JSONObject object;
+    object.m_members = std::move(members);
+    return object;
 }
 
 JSONValue::~JSONValue() = default;

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-#include <map>
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -13,8 +15,77 @@ namespace veska {
 
 class JSONValue;
 
-/// A JSON object of free-form values; keys are never converted.
-using JSONObject = std::map<QString, JSONValue>;
+/// A JSON object of free-form values; keys are never converted. The members lie in one block in key
+/// order (QString's operator<), one member per key, and read like a std::map's entries. Unlike a map's,
+/// iterators, pointers and references into the object do not survive an insertion or an erasure.
+class JSONObject {
+public:
+    using key_type = QString;
+    using mapped_type = JSONValue;
+    using value_type = std::pair<QString, JSONValue>;
+    using size_type = std::size_t;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    JSONObject() = default;
+    /// Of members with the same key the first one stays, as in a map built from the list.
+    JSONObject(std::initializer_list<value_type> members);
+
+    /// The members in any order; of members with the same key the last one stays.
+    static JSONObject fromMembers(std::vector<value_type> members);
+
+    iterator begin() { return m_members.begin(); }
+    iterator end() { return m_members.end(); }
+    const_iterator begin() const { return m_members.begin(); }
+    const_iterator end() const { return m_members.end(); }
+    const_iterator cbegin() const { return m_members.cbegin(); }
+    const_iterator cend() const { return m_members.cend(); }
+
+    size_type size() const;
+    bool empty() const;
+    void reserve(size_type n);
+    void clear();
+
+    /// The first member whose key is not less than `key`.
+    iterator lower_bound(const QString& key);
+    const_iterator lower_bound(const QString& key) const;
+    iterator find(const QString& key);
+    const_iterator find(const QString& key) const;
+    size_type count(const QString& key) const;
+    bool contains(const QString& key) const;
+
+    /// The value of `key`; throws std::out_of_range when it is missing.
+    JSONValue& at(const QString& key);
+    const JSONValue& at(const QString& key) const;
+    /// The value of `key`, a null value added first when it is missing.
+    JSONValue& operator[](const QString& key);
+
+    /// Adds the member unless its key is there already; says where the key's member is and whether it
+    /// was added.
+    std::pair<iterator, bool> insert(value_type member);
+    template <class... Args> std::pair<iterator, bool> emplace(Args&&... args);
+    /// As emplace; `hint` is where the member would go, which spares the search when it is right.
+    template <class... Args> iterator emplace_hint(const_iterator hint, Args&&... args);
+    /// Adds the member, or gives the key's member the new value.
+    template <class V> std::pair<iterator, bool> insert_or_assign(const QString& key, V&& value);
+    template <class V> iterator insert_or_assign(const_iterator hint, const QString& key, V&& value);
+
+    size_type erase(const QString& key);
+    iterator erase(const_iterator at);
+    iterator erase(const_iterator first, const_iterator last);
+
+    friend bool operator==(const JSONObject& a, const JSONObject& b);
+    friend bool operator!=(const JSONObject& a, const JSONObject& b);
+
+private:
+    bool fitsAt(const_iterator at, const QString& key) const;
+    // Inserts at `hint` when the key belongs there, otherwise where it belongs; an existing member of
+    // the key takes the value only when `assign` is set.
+    iterator insertNear(const_iterator hint, value_type member, bool assign);
+
+    std::vector<value_type> m_members;
+};
+
 using JSONArray = std::vector<JSONValue>;
 /// A record payload, the comfort switches and the account object are plain maps of this kind.
 using Payload = JSONObject;
@@ -89,6 +160,176 @@ private:
                  std::nullptr_t>
         m_value;
 };
+
+inline JSONObject::size_type JSONObject::size() const
+{
+    return m_members.size();
+}
+
+inline bool JSONObject::empty() const
+{
+    return m_members.empty();
+}
+
+inline void JSONObject::reserve(size_type n)
+{
+    m_members.reserve(n);
+}
+
+inline void JSONObject::clear()
+{
+    m_members.clear();
+}
+
+inline JSONObject::size_type JSONObject::count(const QString& key) const
+{
+    return find(key) != end() ? 1 : 0;
+}
+
+inline bool JSONObject::contains(const QString& key) const
+{
+    return find(key) != end();
+}
+
+inline JSONObject::iterator JSONObject::erase(const_iterator at)
+{
+    return m_members.erase(at);
+}
+
+inline JSONObject::iterator JSONObject::erase(const_iterator first, const_iterator last)
+{
+    return m_members.erase(first, last);
+}
+
+inline bool operator==(const JSONObject& a, const JSONObject& b)
+{
+    return a.m_members == b.m_members;
+}
+
+inline bool operator!=(const JSONObject& a, const JSONObject& b)
+{
+    return !(a == b);
+}
+
+template <class... Args> std::pair<JSONObject::iterator, bool> JSONObject::emplace(Args&&... args)
+{
+    return insert(value_type(std::forward<Args>(args)...));
+}
+
+template <class... Args> JSONObject::iterator JSONObject::emplace_hint(const_iterator hint, Args&&... args)
+{
+    return insertNear(hint, value_type(std::forward<Args>(args)...), false);
+}
+
+inline JSONObject::JSONObject(std::initializer_list<value_type> members)
+{
+    m_members.reserve(members.size());
+    for (const value_type& member : members) {
+        insert(member);
+    }
+}
+
+inline JSONObject::iterator JSONObject::lower_bound(const QString& key)
+{
+    return std::lower_bound(m_members.begin(), m_members.end(), key,
+                            [](const value_type& member, const QString& k) { return member.first < k; });
+}
+
+inline JSONObject::const_iterator JSONObject::lower_bound(const QString& key) const
+{
+    return const_cast<JSONObject*>(this)->lower_bound(key);
+}
+
+inline JSONObject::iterator JSONObject::find(const QString& key)
+{
+    const iterator it = lower_bound(key);
+    return it != m_members.end() && it->first == key ? it : m_members.end();
+}
+
+inline JSONObject::const_iterator JSONObject::find(const QString& key) const
+{
+    return const_cast<JSONObject*>(this)->find(key);
+}
+
+inline JSONValue& JSONObject::at(const QString& key)
+{
+    const iterator it = find(key);
+    if (it == m_members.end()) {
+        throw std::out_of_range("JSONObject::at: no such key");
+    }
+    return it->second;
+}
+
+inline const JSONValue& JSONObject::at(const QString& key) const
+{
+    return const_cast<JSONObject*>(this)->at(key);
+}
+
+inline JSONValue& JSONObject::operator[](const QString& key)
+{
+    const iterator it = lower_bound(key);
+    if (it != m_members.end() && it->first == key) {
+        return it->second;
+    }
+    return m_members.insert(it, value_type(key, JSONValue()))->second;
+}
+
+inline std::pair<JSONObject::iterator, bool> JSONObject::insert(value_type member)
+{
+    const iterator it = lower_bound(member.first);
+    if (it != m_members.end() && it->first == member.first) {
+        return {it, false};
+    }
+    return {m_members.insert(it, std::move(member)), true};
+}
+
+inline bool JSONObject::fitsAt(const_iterator at, const QString& key) const
+{
+    return (at == m_members.begin() || std::prev(at)->first < key) &&
+           (at == m_members.end() || key < at->first);
+}
+
+inline JSONObject::iterator JSONObject::insertNear(const_iterator hint, value_type member, bool assign)
+{
+    if (fitsAt(hint, member.first)) {
+        return m_members.insert(hint, std::move(member));
+    }
+    const iterator it = lower_bound(member.first);
+    if (it != m_members.end() && it->first == member.first) {
+        if (assign) {
+            it->second = std::move(member.second);
+        }
+        return it;
+    }
+    return m_members.insert(it, std::move(member));
+}
+
+template <class V>
+std::pair<JSONObject::iterator, bool> JSONObject::insert_or_assign(const QString& key, V&& value)
+{
+    const iterator it = lower_bound(key);
+    if (it != m_members.end() && it->first == key) {
+        it->second = std::forward<V>(value);
+        return {it, false};
+    }
+    return {m_members.insert(it, value_type(key, JSONValue(std::forward<V>(value)))), true};
+}
+
+template <class V>
+JSONObject::iterator JSONObject::insert_or_assign(const_iterator hint, const QString& key, V&& value)
+{
+    return insertNear(hint, value_type(key, JSONValue(std::forward<V>(value))), true);
+}
+
+inline JSONObject::size_type JSONObject::erase(const QString& key)
+{
+    const iterator it = find(key);
+    if (it == m_members.end()) {
+        return 0;
+    }
+    m_members.erase(it);
+    return 1;
+}
 
 /// A number as text: whole values like printf "%.0f", others in their shortest exact decimal form.
 /// Independent of the process locale.

@@ -100,12 +100,11 @@ private:
     {
         checkDepth(depth);
         ++m_p; // '{'
-        JSONValue result{JSONObject{}};
-        JSONObject& members = *result.objectIf();
+        std::vector<JSONObject::value_type> members;
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
-            return result;
+            return JSONValue(JSONObject{});
         }
         for (;;) {
             skipSpace();
@@ -119,8 +118,7 @@ private:
             }
             ++m_p;
             skipSpace();
-            // A name given twice keeps its last value.
-            members.insert_or_assign(std::move(key), value(depth));
+            members.emplace_back(std::move(key), value(depth));
             skipSpace();
             if (m_p == m_end) {
                 fail();
@@ -131,7 +129,8 @@ private:
             }
             if (*m_p == '}') {
                 ++m_p;
-                return result;
+                // A name given twice keeps its last value.
+                return JSONValue(JSONObject::fromMembers(std::move(members)));
             }
             fail();
         }

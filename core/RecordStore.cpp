@@ -94,6 +94,7 @@ JSONValue detached(const JSONValue& value)
     }
     if (const JSONObject* object = value.objectIf()) {
         JSONObject members;
+        members.reserve(object->size());
         for (const auto& [name, member] : *object) {
             members.emplace_hint(members.end(), name, detached(member));
         }
