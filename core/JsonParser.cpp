@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace veska {
 
@@ -100,7 +102,9 @@ private:
     {
         checkDepth(depth);
         ++m_p; // '{'
-        std::vector<JSONObject::value_type> members;
+        // The members gather on the end of the parser's one list, above those of the objects around
+        // this one, and then move to a block of their own of the right size.
+        const std::size_t first = m_members.size();
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
@@ -118,7 +122,8 @@ private:
             }
             ++m_p;
             skipSpace();
-            members.emplace_back(std::move(key), value(depth));
+            JSONValue member = value(depth);
+            m_members.emplace_back(std::move(key), std::move(member));
             skipSpace();
             if (m_p == m_end) {
                 fail();
@@ -129,6 +134,10 @@ private:
             }
             if (*m_p == '}') {
                 ++m_p;
+                std::vector<JSONObject::value_type> members(
+                    std::make_move_iterator(m_members.begin() + std::ptrdiff_t(first)),
+                    std::make_move_iterator(m_members.end()));
+                m_members.erase(m_members.begin() + std::ptrdiff_t(first), m_members.end());
                 // A name given twice keeps its last value.
                 return JSONValue(JSONObject::fromMembers(std::move(members)));
             }
@@ -443,6 +452,8 @@ private:
 
     const char* m_p;
     const char* m_end;
+    // The members of the objects being read, innermost last.
+    std::vector<JSONObject::value_type> m_members;
     // Views into the text being read, which outlives the parser.
     std::unordered_map<std::string_view, QString> m_names;
 };

@@ -303,6 +303,8 @@ TEST(Codec, ReaderFollowsTheJsonGrammarStrictly)
         {"\"\\ud83d\\ude00\"", JSONValue(QString::fromUtf8("😀"))},
         {"\"é😀\"", JSONValue(QString::fromUtf8("é😀"))},
         {"{\"a\":1,\"a\":2}", JSONValue(JSONObject{{QStringLiteral("a"), JSONValue(2)}})},
+        {"{\"b\":1,\"a\":2,\"b\":3,\"c\":{\"z\":1,\"y\":2,\"z\":4},\"a\":5}",
+         JSONValue(JSONObject{{"a", 5}, {"b", 3}, {"c", JSONObject{{"y", 2}, {"z", 4}}}})},
         {"[[],{}]", JSONValue(JSONArray{JSONValue(JSONArray{}), JSONValue(JSONObject{})})},
     };
     for (const auto& c : accepted) {

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <random>
+#include <vector>
 
 using namespace veska;
 
@@ -166,4 +169,78 @@ TEST(JSONValue, ACopyOwnsItsMembersAndMayBeTakenFromInsideItself)
     EXPECT_EQ(v.arrayIf()->front(), JSONValue("x"));
     v = v.arrayIf()->front();
     EXPECT_EQ(v, JSONValue("x"));
+}
+
+// The object is checked against a std::map taking the same random changes: the same members in the
+// same order after each, the same answers from the lookups, and the same kept value for a repeated key.
+TEST(JSONObject, BehavesLikeAMapInKeyOrder)
+{
+    using Map = std::map<QString, JSONValue>;
+    const auto sameMembers = [](const JSONObject& object, const Map& map) {
+        return std::equal(
+            object.begin(), object.end(), map.begin(), map.end(),
+            [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+    };
+    std::mt19937 random(18);
+    // Few keys, so that most changes meet a key that is there; upper and lower case sort apart.
+    const QStringList keys{"a", "B", "b", "ab", "", "é", "z", "Z1", "a0"};
+    JSONObject object;
+    Map map;
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        const QString key = keys[int(random() % keys.size())];
+        const JSONValue value(int(random() % 100));
+        switch (random() % 7) {
+        case 0:
+            object[key] = value;
+            map[key] = value;
+            break;
+        case 1:
+            EXPECT_EQ(object.insert({key, value}).second, map.insert({key, value}).second);
+            break;
+        case 2: {
+            auto hint = object.begin() + std::ptrdiff_t(random() % (object.size() + 1));
+            object.emplace_hint(hint, key, value);
+            map.emplace(key, value);
+            break;
+        }
+        case 3: {
+            auto hint = object.begin() + std::ptrdiff_t(random() % (object.size() + 1));
+            object.insert_or_assign(hint, key, value);
+            map.insert_or_assign(key, value);
+            break;
+        }
+        case 4:
+            EXPECT_EQ(object.insert_or_assign(key, value).second, map.insert_or_assign(key, value).second);
+            break;
+        case 5:
+            EXPECT_EQ(object.erase(key), map.erase(key));
+            break;
+        case 6:
+            if (const auto it = object.find(key); it != object.end()) {
+                object.erase(it);
+                map.erase(key);
+            }
+            break;
+        }
+        ASSERT_TRUE(sameMembers(object, map));
+        for (const QString& k : keys) {
+            EXPECT_EQ(object.contains(k), map.count(k) == 1);
+            EXPECT_EQ(object.count(k), map.count(k));
+        }
+    }
+    EXPECT_THROW(JSONObject().at("a"), std::out_of_range);
+
+    // Built from members in any order, the last member of a key stays.
+    std::vector<JSONObject::value_type> members;
+    Map lastKept;
+    Map firstKept;
+    for (int i = 0; i < 200; ++i) {
+        const QString key = keys[int(random() % keys.size())];
+        members.emplace_back(key, JSONValue(i));
+        lastKept.insert_or_assign(key, JSONValue(i));
+        firstKept.emplace(key, JSONValue(i));
+    }
+    EXPECT_TRUE(sameMembers(JSONObject::fromMembers(members), lastKept));
+    EXPECT_TRUE(sameMembers(JSONObject::fromMembers({members.rbegin(), members.rend()}), firstKept));
 }
