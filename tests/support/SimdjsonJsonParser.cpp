@@ -54,6 +54,7 @@ public:
         case Type::OBJECT: {
             const simdjson::dom::object object = e.get_object().value_unsafe();
             JSONObject members;
+            members.reserve(object.size());
             for (const simdjson::dom::key_value_pair member : object) {
                 // A name given twice keeps its last value. Our own files are written in key order,
                 // so the hint at the end is nearly always right.
