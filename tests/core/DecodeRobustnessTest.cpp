@@ -4,6 +4,7 @@
 #include "core/Learning.h"
 #include "core/LocalRecord.h"
 #include "core/Preferences.h"
+#include "tests/support/ByteMutations.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,6 @@ void roundTrips(const QByteArray& bytes)
 
 template <class T> void feed(const QByteArray& seed, std::mt19937& rng, int rounds)
 {
-    std::uniform_int_distribution<int> byte(0, 255);
     const char interesting[] = {'{', '}', '[', ']',  '"',  ':', ',', '0', '.', '-',
                                 'e', 'n', 't', '\\', '\0', '9', 'E', '+', '1'};
     for (int i = 0; i <= rounds; ++i) {
@@ -45,20 +45,7 @@ template <class T> void feed(const QByteArray& seed, std::mt19937& rng, int roun
         if (i < rounds / 2) {
             b.truncate(qsizetype(rng() % (seed.size() + 1)));
         } else {
-            const int edits = 1 + int(rng() % 4);
-            for (int k = 0; k < edits && !b.isEmpty(); ++k) {
-                const auto at = qsizetype(rng() % b.size());
-                switch (rng() % 3) {
-                case 0:
-                    b[at] = char(byte(rng));
-                    break;
-                case 1:
-                    b[at] = interesting[rng() % sizeof interesting];
-                    break;
-                default:
-                    b.remove(at, 1 + qsizetype(rng() % 8));
-                }
-            }
+            test::editBytes(b, rng, interesting);
         }
         try {
             (void)Codec::decode<T>(b);

@@ -2,6 +2,7 @@
 #include "core/Codec.h"
 #include "core/JsonCoding.h"
 #include "core/VeskaError.h"
+#include "tests/support/ByteMutations.h"
 #include "tests/support/SimdjsonJsonParser.h"
 
 #include <gtest/gtest.h>
@@ -123,27 +124,13 @@ TEST(JsonParser, AgreesWithSimdjsonOnMutatedDocuments)
         R"({"ok":true,"data":{"accepted":[],"conflicts":[{"id":"x"}]},"error":null})",
         "[0,-0,1e-401,1e308,1.7976931348623157e308,4.9e-324,123456789012345678901234567890,0.1,-2.5E+3]",
     };
-    std::uniform_int_distribution<int> byte(0, 255);
     for (const QByteArray& seed : seeds) {
         for (int i = 0; i < 1500; ++i) {
             QByteArray b = seed;
             if (i % 4 == 0) {
                 b.truncate(qsizetype(rng() % (seed.size() + 1)));
             } else {
-                const int edits = 1 + int(rng() % 4);
-                for (int k = 0; k < edits && !b.isEmpty(); ++k) {
-                    const auto at = qsizetype(rng() % b.size());
-                    switch (rng() % 3) {
-                    case 0:
-                        b[at] = char(byte(rng));
-                        break;
-                    case 1:
-                        b[at] = interesting[rng() % sizeof interesting];
-                        break;
-                    default:
-                        b.remove(at, 1 + qsizetype(rng() % 8));
-                    }
-                }
+                test::editBytes(b, rng, interesting);
             }
             expectReadersAgree(b);
             if (HasFatalFailure()) {
