@@ -35,8 +35,7 @@ endfunction()
 set(_doubles orlenby_testdoubles orlenby_fakeaudio orlenby_testsupport)
 orlenby_links_only(orlenby_core orlenby_resources Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network
                    OpenSSL::Crypto nlohmann_json::nlohmann_json)
-orlenby_links_only(orlenby_session orlenby_core orlenby_ambient Qt6::Core QCoro6::Core)
-orlenby_links_only(orlenby_ambient Qt6::Core)
+orlenby_links_only(orlenby_session orlenby_core Qt6::Core QCoro6::Core)
 orlenby_links_only(orlenby_platform orlenby_core orlenby_session Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus
                    QCoro6::Core QCoro6::DBus "PkgConfig::*")
 orlenby_links_none(orlenby_design orlenby_platform orlenby_session orlenby_records orlenby_settings

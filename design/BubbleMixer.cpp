@@ -1,10 +1,10 @@
 #include "design/BubbleMixer.h"
 
+#include "core/Ambient.h"
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
 #include "design/logic/BubbleLayout.h"
-#include "session/Ambient.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,12 +1,12 @@
 #include "player/PersonalSceneView.h"
 
+#include "core/Ambient.h"
 #include "core/AppModel.h"
 #include "core/PersonalImage.h"
 #include "design/AmbientMotionView.h"
 #include "design/ArtView.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
-#include "session/Ambient.h"
 #include "session/PlayerModel.h"
 
 #include <QCheckBox>

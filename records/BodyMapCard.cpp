@@ -1,5 +1,6 @@
 #include "records/BodyMapCard.h"
 
+#include "core/Ambient.h"
 #include "core/AppModel.h"
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
@@ -9,7 +10,6 @@
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
-#include "session/Ambient.h"
 
 #include <QApplication>
 #include <QEvent>

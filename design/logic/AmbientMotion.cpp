@@ -1,7 +1,7 @@
 #include "design/logic/AmbientMotion.h"
 
+#include "core/Ambient.h"
 #include "design/logic/Visuals.h"
-#include "session/Ambient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "design/logic/BubbleLayout.h"
 
-#include "session/Ambient.h"
+#include "core/Ambient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "PlayerWidgetFixture.h"
 
+#include "core/Ambient.h"
 #include "core/PersonalImage.h"
 #include "design/AmbientMotionView.h"
 #include "player/PersonalSceneView.h"
-#include "session/Ambient.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "design/WidgetFixture.h"
 
+#include "core/Ambient.h"
 #include "core/Catalog.h"
 #include "core/RecordKinds.h"
 #include "design/Theme.h"
 #include "design/logic/Palette.h"
 #include "records/BodyMapCard.h"
-#include "session/Ambient.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "records/logic/BodyMap.h"
 
+#include "core/Ambient.h"
 #include "core/RecordKinds.h"
 #include "core/VeskaError.h"
-#include "session/Ambient.h"
 
 #include <gtest/gtest.h>
 

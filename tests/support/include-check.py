@@ -43,8 +43,6 @@ QT = {
 }
 # Headers of the back-end libraries: only the platform layer includes them.
 BACKENDS = re.compile(r"^(portaudio\.h|sndfile\.h|sndfile\.hh|soxr\.h|espeak-ng/|libsecret/|glib|gio/)")
-# Pure tables of the session folder that the screens share (QtCore only, a library of their own).
-SHARED_PURE = {"session/Ambient.h"}
 # Of core, design may read value types and the rules on them, never the model, stores or client.
 DESIGN_FORBIDDEN_CORE = {
     "core/AppModel.h", "core/API.h", "core/RecordStore.h", "core/Keychain.h", "core/SecretStore.h",
@@ -94,7 +92,7 @@ def check(rel, failures, seen):
                 target = header.split("/", 1)[0]
                 if target in ("tests", "tools", "bench"):
                     why = f"{folder} may not include test or tool code"
-                elif target not in OWN[folder] and target != "resources" and header not in SHARED_PURE:
+                elif target not in OWN[folder] and target != "resources":
                     why = f"{folder} may include only {', '.join(sorted(OWN[folder]))}"
                 elif folder == "design" and header in DESIGN_FORBIDDEN_CORE:
                     why = "design may read core's value types, not the model, stores or server client"

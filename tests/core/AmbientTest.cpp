@@ -1,4 +1,4 @@
-#include "session/Ambient.h"
+#include "core/Ambient.h"
 
 #include <gtest/gtest.h>
 
