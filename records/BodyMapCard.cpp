@@ -4,9 +4,9 @@
 #include "core/AppModel.h"
 #include "core/Codec.h"
 #include "core/RecordKinds.h"
+#include "design/ColumnGridLayout.h"
 #include "design/Decorative.h"
 #include "design/Eyebrow.h"
-#include "design/FlowLayout.h"
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -134,7 +134,7 @@ BodyMapCard::BodyMapCard(AppModel& model, Theme& theme, QWidget* parent)
     connect(m_silhouette, &BodySilhouette::toggled, this, &BodyMapCard::toggle);
 
     auto* buttons = new QWidget;
-    auto* grid = new FlowLayout(120, 6, buttons);
+    auto* grid = new ColumnGridLayout(120, 6, buttons);
     grid->setContentsMargins(0, 0, 0, 0);
     for (const Ambient::Area& area : Ambient::areas()) {
         auto* button = new QPushButton(buttonText(area.label));

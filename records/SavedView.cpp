@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
+#include "design/ColumnGridLayout.h"
 #include "design/EmptyState.h"
-#include "design/FlowLayout.h"
 #include "design/IconTile.h"
 #include "design/Navigator.h"
 #include "design/SectionTitle.h"
@@ -117,13 +117,13 @@ void SavedView::rebuild()
     m_mixesTitle = new SectionTitle(m_theme, QStringLiteral("Sound mixes"), m_mixes);
     m_mixes->layout()->addWidget(m_mixesTitle);
     auto* grid = new QWidget(m_mixes);
-    auto* flow = new FlowLayout(140, 10, grid);
-    flow->setContentsMargins(0, 0, 0, 0);
+    auto* columns = new ColumnGridLayout(140, 10, grid);
+    columns->setContentsMargins(0, 0, 0, 0);
     auto addTile = [&](const QString& icon, const QString& label, const QString& key) {
         auto* tile = new IconTile(m_theme, icon, label, false, std::nullopt, grid);
         tile->setAccessibleName(label);
         RecordsLook::setFocusKey(tile, key);
-        flow->addWidget(tile);
+        columns->addWidget(tile);
         m_mixTiles.push_back(tile);
         return tile;
     };

@@ -5,7 +5,7 @@
 #include "core/NotificationCentre.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
-#include "design/FlowLayout.h"
+#include "design/ColumnGridLayout.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
 
@@ -70,7 +70,7 @@ RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme&
     auto* days = new QWidget(this);
     days->setObjectName(QStringLiteral("reminderDays"));
     days->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* grid = new FlowLayout(90, 8, days);
+    auto* grid = new ColumnGridLayout(90, 8, days);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int day = 1; day <= 7; ++day) {
         auto* box = new QCheckBox(dayLabel(day), days);

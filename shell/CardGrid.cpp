@@ -1,6 +1,6 @@
 #include "shell/CardGrid.h"
 
-#include "design/FlowLayout.h"
+#include "design/ColumnGridLayout.h"
 #include "shell/PracticeCard.h"
 
 #include <map>
@@ -21,7 +21,7 @@ bool sameFace(const Practice& a, const Practice& b)
 CardGrid::CardGrid(AppModel& model, PlayerModel& player, Theme& theme, std::vector<Practice> items,
                    QWidget* parent)
     : QWidget(parent), m_model(model), m_player(player), m_theme(theme),
-      m_layout(new FlowLayout(minimumColumnWidth, spacing, this))
+      m_layout(new ColumnGridLayout(minimumColumnWidth, spacing, this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -71,7 +71,7 @@ std::vector<PracticeCard*> CardGrid::cards() const
 
 int CardGrid::columnCount() const
 {
-    return FlowLayout::columnsFor(contentsRect().width(), minimumColumnWidth, spacing);
+    return ColumnGridLayout::columnsFor(contentsRect().width(), minimumColumnWidth, spacing);
 }
 
 } // namespace veska

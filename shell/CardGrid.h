@@ -10,7 +10,7 @@ namespace veska {
 
 class AppModel;
 class Theme;
-class FlowLayout;
+class ColumnGridLayout;
 class PlayerModel;
 class PracticeCard;
 
@@ -40,7 +40,7 @@ private:
     PlayerModel& m_player;
     Theme& m_theme;
     std::vector<Practice> m_items;
-    FlowLayout* m_layout;
+    ColumnGridLayout* m_layout;
 };
 
 } // namespace veska

@@ -1,7 +1,7 @@
 #include "WidgetFixture.h"
 
+#include "design/ColumnGridLayout.h"
 #include "design/Eyebrow.h"
-#include "design/FlowLayout.h"
 #include "design/Fonts.h"
 #include "design/ShrinkLabel.h"
 #include "design/Spinner.h"
@@ -73,29 +73,29 @@ TEST(ShrinkLabel, ShrinksToItsFactorBeforeCuttingTheText)
     EXPECT_LE(QFontMetricsF(cut.font).horizontalAdvance(cut.text), natural * 0.5);
 }
 
-TEST(FlowLayout, FitsAsManyEqualColumnsAsTheWidthAllows)
+TEST(ColumnGridLayout, FitsAsManyEqualColumnsAsTheWidthAllows)
 {
-    EXPECT_EQ(FlowLayout::columnsFor(600, 260, 14), 2);
-    EXPECT_EQ(FlowLayout::columnsFor(500, 260, 14), 1);
-    EXPECT_EQ(FlowLayout::columnsFor(0, 260, 14), 1);
-    EXPECT_EQ(FlowLayout::columnsFor(1100, 260, 14), 4);
+    EXPECT_EQ(ColumnGridLayout::columnsFor(600, 260, 14), 2);
+    EXPECT_EQ(ColumnGridLayout::columnsFor(500, 260, 14), 1);
+    EXPECT_EQ(ColumnGridLayout::columnsFor(0, 260, 14), 1);
+    EXPECT_EQ(ColumnGridLayout::columnsFor(1100, 260, 14), 4);
 
     QWidget host;
-    auto* flow = new FlowLayout(260, 14, &host);
+    auto* columns = new ColumnGridLayout(260, 14, &host);
     std::vector<QWidget*> items;
     for (int i = 0; i < 3; ++i) {
         auto* item = new QLabel(QStringLiteral("item"));
         item->setFixedHeight(40 + i * 10);
-        flow->addWidget(item);
+        columns->addWidget(item);
         items.push_back(item);
     }
     render(host, QSize(600, 300));
-    EXPECT_EQ(flow->columnCount(), 2);
+    EXPECT_EQ(columns->columnCount(), 2);
     EXPECT_EQ(items[0]->x(), 0);
     EXPECT_EQ(items[0]->width(), 293);
     EXPECT_EQ(items[1]->x(), 307);
     EXPECT_EQ(items[2]->geometry().topLeft(), QPoint(0, 64));
-    EXPECT_EQ(flow->heightForWidth(600), 50 + 14 + 60);
+    EXPECT_EQ(columns->heightForWidth(600), 50 + 14 + 60);
 }
 
 TEST(Spinner, AnimatesOnlyWhileVisibleAndHasNoName)

@@ -13,9 +13,9 @@
 #include "design/CardPhoto.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
+#include "design/ColumnGridLayout.h"
 #include "design/EmptyState.h"
 #include "design/Eyebrow.h"
-#include "design/FlowLayout.h"
 #include "design/Fonts.h"
 #include "design/HearTile.h"
 #include "design/IconBadge.h"
@@ -215,9 +215,9 @@ int main(int argc, char** argv)
     dots->setTimeZone(zone);
     indicators->addContent(dots);
     auto* arts = new QWidget;
-    auto* artFlow = new FlowLayout(150, 10, arts);
+    auto* artGrid = new ColumnGridLayout(150, 10, arts);
     for (const char* method : {"breathing", "body", "mindfulness", "learn", "sound", "unknown"}) {
-        artFlow->addWidget(new ArtView(theme, QString::fromUtf8(method), 96));
+        artGrid->addWidget(new ArtView(theme, QString::fromUtf8(method), 96));
     }
     indicators->addContent(arts);
     auto* photoStack = new QWidget;

@@ -7,12 +7,12 @@ namespace veska {
 
 /// A grid of equal columns that adapts to its width: as many columns of at least `minimumItemWidth`
 /// as fit (never fewer than one), items filled in row by row, each row as high as its tallest item.
-class FlowLayout : public QLayout {
+class ColumnGridLayout : public QLayout {
     Q_OBJECT
 
 public:
-    explicit FlowLayout(int minimumItemWidth, int spacing = 14, QWidget* parent = nullptr);
-    ~FlowLayout() override;
+    explicit ColumnGridLayout(int minimumItemWidth, int spacing = 14, QWidget* parent = nullptr);
+    ~ColumnGridLayout() override;
 
     /// The number of columns for a content width: max(1, ⌊(width + spacing) / (minimum + spacing)⌋).
     static int columnsFor(int width, int minimumItemWidth, int spacing);

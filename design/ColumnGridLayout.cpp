@@ -1,4 +1,4 @@
-#include "design/FlowLayout.h"
+#include "design/ColumnGridLayout.h"
 
 #include <QWidget>
 
@@ -6,41 +6,41 @@
 
 namespace veska {
 
-FlowLayout::FlowLayout(int minimumItemWidth, int spacing, QWidget* parent)
+ColumnGridLayout::ColumnGridLayout(int minimumItemWidth, int spacing, QWidget* parent)
     : QLayout(parent), m_minimumItemWidth(std::max(1, minimumItemWidth)), m_spacing(std::max(0, spacing))
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout()
+ColumnGridLayout::~ColumnGridLayout()
 {
     while (QLayoutItem* item = takeAt(0)) {
         delete item;
     }
 }
 
-int FlowLayout::columnsFor(int width, int minimumItemWidth, int spacing)
+int ColumnGridLayout::columnsFor(int width, int minimumItemWidth, int spacing)
 {
     return std::max(1, (width + spacing) / std::max(1, minimumItemWidth + spacing));
 }
 
-void FlowLayout::addItem(QLayoutItem* item)
+void ColumnGridLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);
     invalidate();
 }
 
-int FlowLayout::count() const
+int ColumnGridLayout::count() const
 {
     return int(m_items.size());
 }
 
-QLayoutItem* FlowLayout::itemAt(int index) const
+QLayoutItem* ColumnGridLayout::itemAt(int index) const
 {
     return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
 }
 
-QLayoutItem* FlowLayout::takeAt(int index)
+QLayoutItem* ColumnGridLayout::takeAt(int index)
 {
     if (index < 0 || index >= m_items.size()) {
         return nullptr;
@@ -50,41 +50,41 @@ QLayoutItem* FlowLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations FlowLayout::expandingDirections() const
+Qt::Orientations ColumnGridLayout::expandingDirections() const
 {
     return Qt::Horizontal;
 }
 
-bool FlowLayout::hasHeightForWidth() const
+bool ColumnGridLayout::hasHeightForWidth() const
 {
     return true;
 }
 
-int FlowLayout::heightForWidth(int width) const
+int ColumnGridLayout::heightForWidth(int width) const
 {
     return arrange(QRect(0, 0, width, 0), false);
 }
 
-QSize FlowLayout::sizeHint() const
+QSize ColumnGridLayout::sizeHint() const
 {
     const QMargins m = contentsMargins();
     const int width = 2 * m_minimumItemWidth + m_spacing + m.left() + m.right();
     return QSize(width, heightForWidth(width));
 }
 
-QSize FlowLayout::minimumSize() const
+QSize ColumnGridLayout::minimumSize() const
 {
     const QMargins m = contentsMargins();
     return QSize(m_minimumItemWidth + m.left() + m.right(), 0);
 }
 
-void FlowLayout::setGeometry(const QRect& rect)
+void ColumnGridLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& outer, bool apply) const
+int ColumnGridLayout::arrange(const QRect& outer, bool apply) const
 {
     const QRect rect = outer.marginsRemoved(contentsMargins());
     const int columns = columnsFor(rect.width(), m_minimumItemWidth, m_spacing);
