@@ -29,8 +29,21 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
     setObjectName(QStringLiteral("entryView"));
     auto* card = new Card(theme, this);
     card->setObjectName(QStringLiteral("entryCard"));
+    buildType(*card);
+    buildDate(*card);
+    buildRating(*card);
+    buildHours(*card);
+    buildDetails(*card);
+    buildNote(*card);
+    buildSave(*card);
+    addContent(card);
+    addStretch();
+    showHours();
+}
 
-    // 1. The type: a stored type outside the three shows no choice and is written back as it was.
+void EntryView::buildType(Card& card)
+{
+    // A stored type outside the three shows no choice and is written back as it was.
     m_type = new QComboBox;
     m_type->setObjectName(QStringLiteral("typeField"));
     m_type->addItems(JournalRules::entryTypes());
@@ -41,22 +54,27 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
             showHours();
         }
     });
-    card->addContent(FormRows::labelled(QStringLiteral("Entry type"), m_type, card));
+    card.addContent(FormRows::labelled(QStringLiteral("Entry type"), m_type, &card));
+}
 
-    // 2. The day.
+void EntryView::buildDate(Card& card)
+{
     m_date = new QDateEdit(m_form.date);
     m_date->setObjectName(QStringLiteral("dateField"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) { m_form.date = date; });
-    card->addContent(FormRows::labelled(QStringLiteral("Date"), m_date, card));
+    card.addContent(FormRows::labelled(QStringLiteral("Date"), m_date, &card));
+}
 
-    // 3-4. The rating. The form holds the rating apart from the slider: a slider clamps a stored 15 to
-    // 10 (and says so), which would rewrite an entry the person never touched.
-    m_ratingLabel = new QLabel(card);
+void EntryView::buildRating(Card& card)
+{
+    // The form holds the rating apart from the slider: a slider clamps a stored 15 to 10 (and says so),
+    // which would rewrite an entry the person never touched.
+    m_ratingLabel = new QLabel(&card);
     m_ratingLabel->setObjectName(QStringLiteral("ratingLabel"));
-    card->addContent(m_ratingLabel);
-    m_rating = new QSlider(Qt::Horizontal, card);
+    card.addContent(m_ratingLabel);
+    m_rating = new QSlider(Qt::Horizontal, &card);
     m_rating->setObjectName(QStringLiteral("ratingSlider"));
     m_rating->setRange(0, 10);
     m_rating->setSingleStep(1);
@@ -70,18 +88,24 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
         showRating();
     });
     m_ratingLabel->setBuddy(m_rating);
-    card->addContent(m_rating);
+    card.addContent(m_rating);
     showRating();
+}
 
-    // 5. Sleep hours, only while the type is exactly "sleep"; what was typed stays for a switch back.
+void EntryView::buildHours(Card& card)
+{
+    // Shown only while the type is exactly "sleep"; what was typed stays for a switch back.
     m_hours = new QLineEdit(m_form.hours);
     m_hours->setObjectName(QStringLiteral("hoursField"));
     connect(m_hours, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.hours = text; });
-    m_hoursRow = FormRows::labelled(QStringLiteral("Sleep hours (optional)"), m_hours, card);
-    card->addContent(m_hoursRow);
+    m_hoursRow = FormRows::labelled(QStringLiteral("Sleep hours (optional)"), m_hours, &card);
+    card.addContent(m_hoursRow);
+}
 
-    // 6. The details, behind a closed disclosure.
-    m_detailsToggle = new QToolButton(card);
+void EntryView::buildDetails(Card& card)
+{
+    // Behind a closed disclosure.
+    m_detailsToggle = new QToolButton(&card);
     m_detailsToggle->setObjectName(QStringLiteral("detailsToggle"));
     m_detailsToggle->setText(QStringLiteral("Optional sleep / headache details"));
     m_detailsToggle->setAccessibleName(m_detailsToggle->text());
@@ -91,25 +115,14 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
     m_detailsToggle->setArrowType(Qt::RightArrow);
     m_detailsToggle->setAutoRaise(true);
     m_detailsToggle->setFocusPolicy(Qt::StrongFocus);
-    card->addContent(m_detailsToggle);
-    m_details = new QWidget(card);
+    card.addContent(m_detailsToggle);
+    m_details = new QWidget(&card);
     m_details->setObjectName(QStringLiteral("detailsPanel"));
     auto* detailColumn = new QVBoxLayout(m_details);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(8);
     for (const QString& key : Insights::detailKeys()) {
-        const auto it = m_form.context.find(key);
-        auto* field = new QLineEdit(it == m_form.context.end() ? QString() : it->second);
-        field->setObjectName(key + QStringLiteral("Field"));
-        connect(field, &QLineEdit::textEdited, this, [this, key, field](const QString& text) {
-            JournalRules::setDetail(m_form, key, text);
-            const QString& kept = m_form.context[key];
-            if (kept != text) {
-                const int cursor = std::min(field->cursorPosition(), int(kept.size()));
-                field->setText(kept);
-                field->setCursorPosition(cursor);
-            }
-        });
+        QLineEdit* field = detailField(key);
         detailColumn->addWidget(FormRows::labelled(JournalRules::detailLabel(key), field, m_details));
         m_detailFields.push_back(field);
     }
@@ -118,9 +131,29 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
         m_details->setVisible(open);
         m_detailsToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     });
-    card->addContent(m_details);
+    card.addContent(m_details);
+}
 
-    // 7. The note. Tab leaves the editor, so the keyboard never gets stuck in it.
+QLineEdit* EntryView::detailField(const QString& key)
+{
+    const auto it = m_form.context.find(key);
+    auto* field = new QLineEdit(it == m_form.context.end() ? QString() : it->second);
+    field->setObjectName(key + QStringLiteral("Field"));
+    connect(field, &QLineEdit::textEdited, this, [this, key, field](const QString& text) {
+        JournalRules::setDetail(m_form, key, text);
+        const QString& kept = m_form.context[key];
+        if (kept != text) {
+            const int cursor = std::min(field->cursorPosition(), int(kept.size()));
+            field->setText(kept);
+            field->setCursorPosition(cursor);
+        }
+    });
+    return field;
+}
+
+void EntryView::buildNote(Card& card)
+{
+    // Tab leaves the editor, so the keyboard never gets stuck in it.
     m_note = new QPlainTextEdit;
     m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setPlainText(m_form.note);
@@ -128,18 +161,16 @@ EntryView::EntryView(AppModel& model, Theme& theme, std::optional<LocalRecord> r
     m_note->setMinimumHeight(160);
     m_note->setTabChangesFocus(true);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_form.note = m_note->toPlainText(); });
-    card->addContent(FormRows::labelled(QStringLiteral("Note"), m_note, card));
+    card.addContent(FormRows::labelled(QStringLiteral("Note"), m_note, &card));
+}
 
-    // 8. Save.
-    m_save = new QPushButton(QStringLiteral("Save entry"), card);
+void EntryView::buildSave(Card& card)
+{
+    m_save = new QPushButton(QStringLiteral("Save entry"), &card);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    FormRows::stylePrimary(theme, m_save);
+    FormRows::stylePrimary(m_theme, m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { m_model.attempt([this] { save(); }); });
-    card->addContent(m_save);
-
-    addContent(card);
-    addStretch();
-    showHours();
+    card.addContent(m_save);
 }
 
 void EntryView::save()

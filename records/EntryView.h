@@ -19,6 +19,7 @@ class QToolButton;
 namespace veska {
 
 class AppModel;
+class Card;
 class Theme;
 
 /// The journal entry editor: type, day, rating, sleep hours (for sleep entries), eight optional
@@ -55,6 +56,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The form's sections, top to bottom.
+    void buildType(Card& card);
+    void buildDate(Card& card);
+    void buildRating(Card& card);
+    void buildHours(Card& card);
+    void buildDetails(Card& card);
+    QLineEdit* detailField(const QString& key);
+    void buildNote(Card& card);
+    void buildSave(Card& card);
+
     void showRating();
     void showHours();
 
