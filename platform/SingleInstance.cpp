@@ -1,11 +1,19 @@
 #include "platform/SingleInstance.h"
 
+#include "core/Logging.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace veska {
 
@@ -21,7 +29,63 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     }
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lock >= 0) {
+        ::close(m_lock);
+    }
+}
+
+bool SingleInstance::takeLock()
+{
+    if (m_lock < 0) {
+        // Close-on-exec, so a program we start (a browser, a file manager) never inherits the claim.
+        const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+        m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_lock < 0) {
+            return false;
+        }
+    }
+    // The kernel lets go of the lock when the holder ends, however it ends, so there is never a stale
+    // claim to judge.
+    m_locked = ::flock(m_lock, LOCK_EX | LOCK_NB) == 0;
+    return m_locked;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString& link, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (takeLock()) {
+            // A socket that is still there was left by a holder that has ended.
+            QLocalServer::removeServer(m_path);
+            if (!listen()) {
+                qCWarning(lcApp) << "The single-instance socket could not be made; later starts cannot "
+                                    "hand their links to this one.";
+            }
+            return Claim::first;
+        }
+        if (m_lock < 0) {
+            // No lock can be made here (a runtime folder we may not write): the socket alone decides.
+            qCWarning(lcApp) << "The single-instance lock could not be made; only the socket is asked.";
+            if (handOver(link)) {
+                return Claim::handedOver;
+            }
+            listen();
+            return Claim::first;
+        }
+        // The holder listens right after it takes the lock, before it loads anything; until then the
+        // socket is missing or stale, so keep asking.
+        if (handOver(link, 500)) {
+            return Claim::handedOver;
+        }
+        if (waited.elapsed() >= waitMs) {
+            return Claim::unanswered;
+        }
+        QThread::msleep(20);
+    }
+}
 
 bool SingleInstance::handOver(const QString& link, int timeoutMs) const
 {

@@ -8,14 +8,28 @@ class QLocalServer;
 namespace veska {
 
 /// Keeps one running instance per user: a second start hands its deep link to the first and ends.
-/// The socket lives in the user's private runtime folder, so no other user can reach it.
+/// The socket and its lock live in the user's private runtime folder, so no other user can reach them.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    /// `socketPath` empty: the user's runtime folder + "/orlenby.socket".
+    /// What a start became when it claimed the instance.
+    enum class Claim {
+        first,      ///< this process holds the instance and listens for later starts
+        handedOver, ///< another process holds it and took the link: this one ends
+        unanswered, ///< another process holds it but never took the link: this one ends all the same
+    };
+
+    /// `socketPath` empty: the user's runtime folder + "/orlenby.socket"; the lock is that path +
+    /// ".lock".
     explicit SingleInstance(QString socketPath = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
+
+    /// Decides, before anything is loaded, whether this process runs: the first start takes the lock
+    /// and listens at once; any other start keeps handing `link` over until the holder takes it, or
+    /// until `waitMs` have passed. A holder that ends meanwhile leaves the lock to the next start, so
+    /// exactly one runs however close together they begin.
+    Claim claim(const QString& link, int waitMs = 10000);
 
     /// Sends `link` (may be empty) to an instance that is already running; true when one took it.
     bool handOver(const QString& link, int timeoutMs = 1000) const;
@@ -32,8 +46,12 @@ Q_SIGNALS:
     void linkReceived(const QString& link);
 
 private:
+    bool takeLock();
+
     QString m_path;
     QLocalServer* m_server = nullptr;
+    int m_lock = -1;
+    bool m_locked = false;
 };
 
 } // namespace veska

@@ -1,5 +1,4 @@
 #include "core/AppModel.h"
-#include "core/Logging.h"
 #include "design/AccessibleScrollArea.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
@@ -80,11 +79,30 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("orlenby"));
     const QString link = linkArgument(QCoreApplication::arguments());
 
-    // One instance per user: a later start gives its link to the running one and ends.
+    // One instance per user, claimed before anything is loaded: two instances would each hold the
+    // records in memory and the last to write would lose the other's changes. A later start gives its
+    // link to the running one and ends.
     veska::SingleInstance instance;
-    if (instance.handOver(link)) {
+    switch (instance.claim(link)) {
+    case veska::SingleInstance::Claim::first:
+        break;
+    case veska::SingleInstance::Claim::handedOver:
         return 0;
+    case veska::SingleInstance::Claim::unanswered:
+        std::fprintf(stderr, "Orlenby is already running but did not answer; try again.\n");
+        return 1;
     }
+    // Links handed over while this instance is still loading wait until it can open them.
+    QStringList handedLinks;
+    std::unique_ptr<veska::VeskaApp> veskaApp;
+    QObject::connect(&instance, &veska::SingleInstance::linkReceived, &app,
+                     [&veskaApp, &handedLinks](const QString& received) {
+                         if (veskaApp) {
+                             veskaApp->openLink(received);
+                         } else {
+                             handedLinks.append(received);
+                         }
+                     });
     quitOnTerminate(app);
     veska::AccessibleScrollArea::install();
     veska::ThemeApplier::useFusionStyle();
@@ -113,7 +131,6 @@ int main(int argc, char** argv)
                                             QStringLiteral("Images (*.jpg *.jpeg *.png)"));
     }));
 
-    std::unique_ptr<veska::VeskaApp> veskaApp;
     const veska::PlayerEnvironment playerEnvironment = veska::realPlayerEnvironment();
     try {
         veskaApp = std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), playerEnvironment,
@@ -132,14 +149,10 @@ int main(int argc, char** argv)
     }
 
     veska::setMediaControlsRaise(playerEnvironment, [app = veskaApp.get()] { app->showMainWindow(); });
-    if (!instance.listen()) {
-        qCWarning(veska::lcApp)
-            << "Another instance holds the single-instance socket; later starts cannot hand "
-               "their links to this one.";
-    }
-    QObject::connect(&instance, &veska::SingleInstance::linkReceived, veskaApp.get(),
-                     [&veskaApp](const QString& received) { veskaApp->openLink(received); });
     veskaApp->showMainWindow();
+    for (const QString& received : std::as_const(handedLinks)) {
+        QTimer::singleShot(0, veskaApp.get(), [&veskaApp, received] { veskaApp->openLink(received); });
+    }
     if (!link.isEmpty()) {
         // After the first show, so that the launch's catalog refresh has begun and the link waits for it.
         QTimer::singleShot(0, veskaApp.get(), [&veskaApp, link] { veskaApp->openLink(link); });

@@ -2,12 +2,16 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace veska;
 
@@ -49,4 +53,45 @@ TEST(SingleInstance, AStaleSocketIsReplaced)
     test::writeFile(path, "left behind");
     SingleInstance fresh(path);
     EXPECT_TRUE(fresh.listen());
+}
+
+TEST(SingleInstance, OnlyTheLockHolderRunsAndALaterClaimHandsItsLinkOver)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("orlenby.socket"));
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(QString()), SingleInstance::Claim::first);
+    QSignalSpy spy(&first, &SingleInstance::linkReceived);
+
+    SingleInstance::Claim second = SingleInstance::Claim::first;
+    std::thread later(
+        [&] { second = SingleInstance(path).claim(QStringLiteral("veska://practice/quiet-rest")); });
+    while (spy.isEmpty() && !spy.wait(100)) {
+    }
+    later.join();
+    EXPECT_EQ(second, SingleInstance::Claim::handedOver);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("veska://practice/quiet-rest"));
+}
+
+TEST(SingleInstance, AHolderThatNeverListensIsNotJoined)
+{
+    // The lock is held but nobody listens (the holder could not make its socket): a later start must
+    // still not run beside it.
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("orlenby.socket"));
+    const int held =
+        ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    test::writeFile(path, "left behind");
+    EXPECT_EQ(SingleInstance(path).claim(QString(), 300), SingleInstance::Claim::unanswered);
+    ::close(held);
+    // Once the holder is gone its claim is gone with it, stale socket and all.
+    SingleInstance next(path);
+    EXPECT_EQ(next.claim(QString(), 300), SingleInstance::Claim::first);
+    QSignalSpy spy(&next, &SingleInstance::linkReceived);
+    std::thread later([&] { EXPECT_TRUE(SingleInstance(path).handOver(QString())); });
+    later.join();
+    EXPECT_TRUE(spy.count() == 1 || spy.wait(1000));
 }
