@@ -19,99 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace veska {
-
-namespace {
-
-double held(double level)
-{
-    return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
-}
-
-} // namespace
-
-// ---- LevelRow ---------------------------------------------------------------------------------------
-
-LevelRow::LevelRow(Theme& theme, const QString& name, const QString& icon, std::function<void(double)> moved,
-                   std::function<void()> pressed, QWidget* parent)
-    : QWidget(parent), m_theme(theme), m_nameText(name), m_icon(icon)
-{
-    setObjectName(QStringLiteral("levelRow ") + name);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-
-    m_button = new RoundIcon(theme, icon, QStringLiteral("Mute ") + name, 40, false, this);
-    row->addWidget(m_button);
-    connect(m_button, &RoundIcon::clicked, this, [pressed] { pressed(); });
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    m_name = new QLabel(name, this);
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(Typography::font(TextStyle::Caption, this));
-    column->addWidget(m_name);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setRange(0, steps);
-    m_slider->setSingleStep(steps / 100);
-    m_slider->setPageStep(steps / 10);
-    m_slider->setAccessibleName(name + QStringLiteral(" level"));
-    column->addWidget(m_slider);
-    row->addLayout(column, 1);
-    connect(m_slider, &QSlider::valueChanged, this, [moved](int value) { moved(double(value) / steps); });
-
-    m_percent = new QLabel(QStringLiteral("0"), this);
-    m_percent->setFont(Typography::font(TextStyle::Caption, this));
-    m_percent->setFixedWidth(32);
-    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(m_percent);
-
-    connect(&m_theme, &Theme::paletteChanged, this, &LevelRow::restyle);
-    restyle();
-}
-
-int LevelRow::percentOf(double level)
-{
-    // A small allowance keeps levels such as 0.29 (28.999… × 100) at their own whole percent.
-    return int(std::floor(held(level) * 100 + 1e-9));
-}
-
-void LevelRow::show(double level, bool muted)
-{
-    const int value = int(std::lround(held(level) * steps));
-    if (m_slider->value() != value && !m_slider->isSliderDown()) {
-        const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(value);
-    }
-    m_percent->setText(QString::number(percentOf(level)));
-    if (muted != m_muted) {
-        m_muted = muted;
-        restyle();
-    }
-    m_button->setIcon(muted ? QStringLiteral("mute") : m_icon);
-    m_button->setLabel((muted ? QStringLiteral("Unmute ") : QStringLiteral("Mute ")) + m_nameText);
-}
-
-void LevelRow::restyle()
-{
-    const Palette& p = m_theme.palette();
-    QPalette names = m_name->palette();
-    names.setColor(QPalette::WindowText, m_muted ? Theme::secondary(p) : Theme::primary(p));
-    m_name->setPalette(names);
-    QPalette percent = m_percent->palette();
-    percent.setColor(QPalette::WindowText, Theme::secondary(p));
-    m_percent->setPalette(percent);
-    QPalette slider = m_slider->palette();
-    slider.setColor(QPalette::Highlight, p.accentColor);
-    m_slider->setPalette(slider);
-}
-
-// ---- SoundPanel -------------------------------------------------------------------------------------
 
 const std::vector<int>& SoundPanel::fadeOptions()
 {
@@ -131,31 +41,52 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    addRightNow(column);
+    column->addWidget(buildBreathing());
+    addVoice(column);
+    addFade(column);
+    addMix(column);
+    column->addLayout(buildSaveRow());
 
+    for (auto signal :
+         {&PlayerModel::beforeRatingChanged, &PlayerModel::patternChanged, &PlayerModel::displayChanged,
+          &PlayerModel::sessionVoiceChanged, &PlayerModel::voiceVolumeChanged,
+          &PlayerModel::fadeSecondsChanged, &PlayerModel::masterChanged, &PlayerModel::levelsChanged,
+          &PlayerModel::practiceChanged}) {
+        connect(&m_player, signal, this, &SoundPanel::refresh);
+    }
+    refresh();
+}
+
+void SoundPanel::addRightNow(QVBoxLayout* column)
+{
     // Right now: a changed rating is written at once so that it survives an interruption.
-    column->addWidget(new Eyebrow(theme, QStringLiteral("Right now"), this));
-    m_rating = new WeatherPicker(theme, QString(), player.beforeRating(), this);
+    column->addWidget(new Eyebrow(m_theme, QStringLiteral("Right now"), this));
+    m_rating = new WeatherPicker(m_theme, QString(), m_player.beforeRating(), this);
     m_rating->setObjectName(QStringLiteral("rightNowPicker"));
     column->addWidget(m_rating);
     connect(m_rating, &WeatherPicker::stressChanged, this, [this](int stress) {
         m_player.setBeforeRating(stress);
         m_player.saveCheckpoint(true);
     });
+}
 
+QWidget* SoundPanel::buildBreathing()
+{
     // Pattern and display, for breathing practices only.
     m_breathing = new QWidget(this);
     m_breathing->setObjectName(QStringLiteral("breathingSection"));
     auto* breathing = new QVBoxLayout(m_breathing);
     breathing->setContentsMargins(0, 0, 0, 0);
     breathing->setSpacing(14);
-    breathing->addWidget(new Eyebrow(theme, QStringLiteral("Pattern"), m_breathing));
+    breathing->addWidget(new Eyebrow(m_theme, QStringLiteral("Pattern"), m_breathing));
     auto* patterns = new ChipStrip(m_breathing);
     patterns->setObjectName(QStringLiteral("patternChips"));
     const auto& labels = Breathing::patternLabels();
     for (const QString& key : Breathing::patterns()) {
         const auto found = labels.find(key);
         auto* chip =
-            new ChipToggle(theme, QStringLiteral("breath"), found != labels.end() ? found->second : key);
+            new ChipToggle(m_theme, QStringLiteral("breath"), found != labels.end() ? found->second : key);
         chip->setObjectName(QStringLiteral("pattern ") + key);
         patterns->addChip(chip);
         m_patternChips.push_back(chip);
@@ -166,26 +97,29 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
                                       QStringLiteral("Holds optional · stop if dizzy"), std::nullopt,
                                       m_breathing),
                          0, Qt::AlignLeft);
-    breathing->addWidget(new Eyebrow(theme, QStringLiteral("Display"), m_breathing));
+    breathing->addWidget(new Eyebrow(m_theme, QStringLiteral("Display"), m_breathing));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
     const std::pair<QString, QString> displays[] = {{QStringLiteral("Circle"), QStringLiteral("breath")},
                                                     {QStringLiteral("Text"), QStringLiteral("note")},
                                                     {QStringLiteral("Static"), QStringLiteral("quiet")}};
     for (const auto& [value, icon] : displays) {
-        auto* tile = new IconTile(theme, icon, value, false, std::nullopt, m_breathing);
+        auto* tile = new IconTile(m_theme, icon, value, false, std::nullopt, m_breathing);
         tile->setObjectName(QStringLiteral("display ") + value);
         tiles->addWidget(tile);
         m_displayTiles.push_back(tile);
         connect(tile, &IconTile::clicked, this, [this, value = value] { m_player.setDisplay(value); });
     }
     breathing->addLayout(tiles);
-    column->addWidget(m_breathing);
+    return m_breathing;
+}
 
+void SoundPanel::addVoice(QVBoxLayout* column)
+{
     // Voice: the button toggles guidance; the slider stays usable either way.
-    column->addWidget(new Eyebrow(theme, QStringLiteral("Voice"), this));
+    column->addWidget(new Eyebrow(m_theme, QStringLiteral("Voice"), this));
     m_voiceRow = new LevelRow(
-        theme, QStringLiteral("Voice"), QStringLiteral("volume"),
+        m_theme, QStringLiteral("Voice"), QStringLiteral("volume"),
         [this](double level) {
             m_player.setVoiceVolume(level);
             m_player.applyLevels();
@@ -196,22 +130,28 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
         },
         this);
     column->addWidget(m_voiceRow);
+}
 
-    column->addWidget(new Eyebrow(theme, QStringLiteral("Fade out"), this));
+void SoundPanel::addFade(QVBoxLayout* column)
+{
+    column->addWidget(new Eyebrow(m_theme, QStringLiteral("Fade out"), this));
     auto* fades = new ChipStrip(this);
     fades->setObjectName(QStringLiteral("fadeChips"));
     for (int seconds : fadeOptions()) {
-        auto* chip = new ChipToggle(theme, QStringLiteral("clock"), fadeLabel(seconds));
+        auto* chip = new ChipToggle(m_theme, QStringLiteral("clock"), fadeLabel(seconds));
         chip->setObjectName(QStringLiteral("fade ") + QString::number(seconds));
         fades->addChip(chip);
         m_fadeChips.push_back(chip);
         connect(chip, &ChipToggle::clicked, this, [this, seconds] { m_player.setFadeSeconds(seconds); });
     }
     column->addWidget(fades);
+}
 
-    column->addWidget(new Eyebrow(theme, QStringLiteral("Mix"), this));
+void SoundPanel::addMix(QVBoxLayout* column)
+{
+    column->addWidget(new Eyebrow(m_theme, QStringLiteral("Mix"), this));
     m_masterRow = new LevelRow(
-        theme, QStringLiteral("Master"), QStringLiteral("volume"),
+        m_theme, QStringLiteral("Master"), QStringLiteral("volume"),
         [this](double level) {
             m_player.setMaster(level);
             m_player.applyLevels();
@@ -224,7 +164,7 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     column->addWidget(m_masterRow);
 
     // The mixer and the rows are two views of the same six levels.
-    m_mixer = new BubbleMixer(theme, m_levels, [this] {
+    m_mixer = new BubbleMixer(m_theme, m_levels, [this] {
         m_player.setLevels(LevelList(m_levels.begin(), m_levels.end()));
         m_player.applyLevels();
     });
@@ -237,7 +177,7 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     for (int i = 0; i < keys.size(); ++i) {
         const auto index = std::size_t(i);
         auto* row = new LevelRow(
-            theme, Look::soundLabel(keys[i]), Look::soundIcon(keys[i]),
+            m_theme, Look::soundLabel(keys[i]), Look::soundIcon(keys[i]),
             [this, index](double level) { setLayer(index, level); },
             [this, index] {
                 const LevelList& levels = m_player.levels();
@@ -250,7 +190,10 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     column->addWidget(new IconChip(QStringLiteral("headphones"), QStringLiteral("Binaural needs headphones"),
                                    std::nullopt, this),
                       0, Qt::AlignLeft);
+}
 
+QLayout* SoundPanel::buildSaveRow()
+{
     auto* saveRow = new QHBoxLayout;
     m_nameField = new QLineEdit(this);
     m_nameField->setObjectName(QStringLiteral("mixNameField"));
@@ -265,16 +208,7 @@ SoundPanel::SoundPanel(AppModel& model, PlayerModel& player, Theme& theme, MixNa
     saveRow->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, &SoundPanel::saveMix);
     connect(m_nameField, &QLineEdit::returnPressed, this, &SoundPanel::saveMix);
-    column->addLayout(saveRow);
-
-    for (auto signal :
-         {&PlayerModel::beforeRatingChanged, &PlayerModel::patternChanged, &PlayerModel::displayChanged,
-          &PlayerModel::sessionVoiceChanged, &PlayerModel::voiceVolumeChanged,
-          &PlayerModel::fadeSecondsChanged, &PlayerModel::masterChanged, &PlayerModel::levelsChanged,
-          &PlayerModel::practiceChanged}) {
-        connect(&m_player, signal, this, &SoundPanel::refresh);
-    }
-    refresh();
+    return saveRow;
 }
 
 void SoundPanel::setLayer(std::size_t index, double level)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/LevelRow.h"
+
 #include <QWidget>
 
 #include <array>
@@ -9,7 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
+class QVBoxLayout;
 
 namespace veska {
 
@@ -18,47 +20,8 @@ class BubbleMixer;
 class ChipToggle;
 class IconTile;
 class PlayerModel;
-class RoundIcon;
 class Theme;
 class WeatherPicker;
-
-/// One level row of the sound panel: a 40-point round button ("mute" while muted, labelled "Mute " or
-/// "Unmute " + name), the name over a slider across 0…1, and the level as a whole percent with the
-/// fraction dropped. The row holds no level of its own: `show` draws one, and only a person's move of
-/// the slider or a press of the button reaches the callbacks.
-class LevelRow : public QWidget {
-    Q_OBJECT
-
-public:
-    LevelRow(Theme& theme, const QString& name, const QString& icon, std::function<void(double)> moved,
-             std::function<void()> pressed, QWidget* parent = nullptr);
-
-    /// Draws `level` and the muted state; never calls back.
-    void show(double level, bool muted);
-
-    RoundIcon* button() const { return m_button; }
-    QSlider* slider() const { return m_slider; }
-    QLabel* nameLabel() const { return m_name; }
-    QLabel* percentLabel() const { return m_percent; }
-    bool muted() const { return m_muted; }
-
-    /// The steps of the slider across 0…1.
-    static constexpr int steps = 10000;
-    /// The level as a whole percent with the fraction dropped; NaN and values outside 0…1 held.
-    static int percentOf(double level);
-
-private:
-    void restyle();
-
-    Theme& m_theme;
-    QString m_nameText;
-    QString m_icon;
-    bool m_muted = false;
-    RoundIcon* m_button = nullptr;
-    QLabel* m_name = nullptr;
-    QSlider* m_slider = nullptr;
-    QLabel* m_percent = nullptr;
-};
 
 /// The sound and display panel of the player screen: "Right now", the breathing pattern and display
 /// (breathing practices only), voice, fade-out, master, the bubble mixer with one row per layer, and
@@ -96,6 +59,12 @@ public:
     static QString fadeLabel(int seconds);
 
 private:
+    void addRightNow(QVBoxLayout* column);
+    QWidget* buildBreathing();
+    void addVoice(QVBoxLayout* column);
+    void addFade(QVBoxLayout* column);
+    void addMix(QVBoxLayout* column);
+    QLayout* buildSaveRow();
     void setLayer(std::size_t index, double level);
     void saveMix();
 
