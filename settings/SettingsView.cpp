@@ -246,12 +246,19 @@ Card* SettingsView::buildAccount()
     auto* card = new Card(m_theme, this);
     card->setObjectName(QStringLiteral("accountCard"));
     heading(card, QStringLiteral("Account & server"), QStringLiteral("accountHeading"));
+    buildServer(*card);
+    buildSignedIn(*card);
+    buildGuest(*card);
+    return card;
+}
 
+void SettingsView::buildServer(Card& card)
+{
     m_accountLink = makeButton(QStringLiteral("Password recovery, verification & devices"),
-                               QStringLiteral("accountLink"), card);
+                               QStringLiteral("accountLink"), &card);
     m_accountLink->setFlat(true);
     m_accountLink->setCursor(Qt::PointingHandCursor);
-    card->addContent(m_accountLink);
+    card.addContent(m_accountLink);
     connect(m_accountLink, &QPushButton::clicked, this, [this] {
         if (const auto url = SettingsRules::accountLink(m_model.preferences().server)) {
             m_services.openUrl(*url);
@@ -259,17 +266,19 @@ Card* SettingsView::buildAccount()
     });
 
     m_server =
-        makeField(QStringLiteral("HTTPS installation root"), QStringLiteral("serverField"), false, card);
-    card->addContent(m_server);
-    m_saveServer = makeButton(QStringLiteral("Save server URL"), QStringLiteral("saveServerButton"), card);
-    m_refresh = makeButton(QStringLiteral("Refresh catalog"), QStringLiteral("refreshCatalogButton"), card);
-    card->addContent(m_saveServer);
-    card->addContent(m_refresh);
+        makeField(QStringLiteral("HTTPS installation root"), QStringLiteral("serverField"), false, &card);
+    card.addContent(m_server);
+    m_saveServer = makeButton(QStringLiteral("Save server URL"), QStringLiteral("saveServerButton"), &card);
+    m_refresh = makeButton(QStringLiteral("Refresh catalog"), QStringLiteral("refreshCatalogButton"), &card);
+    card.addContent(m_saveServer);
+    card.addContent(m_refresh);
     connect(m_saveServer, &QPushButton::clicked, this, &SettingsView::saveServer);
     connect(m_refresh, &QPushButton::clicked, this, &SettingsView::refreshCatalog);
+}
 
-    // Signed in.
-    m_signedIn = new QWidget(card);
+void SettingsView::buildSignedIn(Card& card)
+{
+    m_signedIn = new QWidget(&card);
     m_signedIn->setObjectName(QStringLiteral("signedInLines"));
     auto* in = new QVBoxLayout(m_signedIn);
     in->setContentsMargins(0, 0, 0, 0);
@@ -292,14 +301,16 @@ Card* SettingsView::buildAccount()
         makeButton(QStringLiteral("Delete account…"), QStringLiteral("deleteAccountButton"), m_signedIn);
     m_deleteAccount->setProperty("destructive", true);
     in->addWidget(m_deleteAccount, 0, Qt::AlignLeft);
-    card->addContent(m_signedIn, {});
+    card.addContent(m_signedIn, {});
     m_signedIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(m_signOut, &QPushButton::clicked, this, &SettingsView::signOut);
     connect(m_deletePassword, &QLineEdit::textChanged, this, &SettingsView::refreshBusy);
     connect(m_deleteAccount, &QPushButton::clicked, this, &SettingsView::askDeleteAccount);
+}
 
-    // Guest.
-    m_guest = new QWidget(card);
+void SettingsView::buildGuest(Card& card)
+{
+    m_guest = new QWidget(&card);
     m_guest->setObjectName(QStringLiteral("guestLines"));
     m_guest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* guest = new QVBoxLayout(m_guest);
@@ -333,10 +344,9 @@ Card* SettingsView::buildAccount()
     row->addWidget(create, 0, Qt::AlignVCenter);
     row->addStretch(1);
     guest->addWidget(m_guestButtons);
-    card->addContent(m_guest);
+    card.addContent(m_guest);
     connect(signInButton, &QPushButton::clicked, this, &SettingsView::signIn);
     connect(create, &QPushButton::clicked, this, &SettingsView::createAccount);
-    return card;
 }
 
 Card* SettingsView::buildSync()

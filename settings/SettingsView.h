@@ -89,6 +89,10 @@ private:
     Card* buildAppearance();
     Card* buildComfort();
     Card* buildAccount();
+    // The account card: the server rows, then the signed-in or the guest lines.
+    void buildServer(Card& card);
+    void buildSignedIn(Card& card);
+    void buildGuest(Card& card);
     Card* buildSync();
     Card* buildPrivacy();
     QLabel* heading(Card* card, const QString& text, const QString& name);
