@@ -40,6 +40,12 @@ namespace {
 
 const QString defaultName = QStringLiteral("My routine");
 
+/// The prefix of a row's focus keys, so focus comes back to the same control of the same row.
+QString rowKey(qsizetype position)
+{
+    return QString::number(position) + QLatin1Char('/');
+}
+
 /// The entry's position, counted from 1, in a small accent circle.
 class PositionBadge : public QWidget {
 public:
@@ -234,76 +240,93 @@ void GroupDetail::refresh()
 
 void GroupDetail::buildBody(const LocalRecord& group)
 {
-    const Palette p = m_theme.palette();
-    const bool routine = group.kind == RecordKind::routine;
     const QStringList ids = GroupLogic::idList(group.payload);
-
     m_body = new QWidget(m_bodyHolder);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    QWidget* previous = m_saveName;
-    auto chain = [&](QWidget* control) {
-        setTabOrder(previous, control);
-        previous = control;
-    };
-
-    if (routine) {
-        m_play = new QPushButton(QStringLiteral("Play"), m_body);
-        m_play->setObjectName(QStringLiteral("playButton"));
-        m_play->setAccessibleName(QStringLiteral("Play"));
-        m_play->setCursor(Qt::PointingHandCursor);
-        m_play->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_play->setStyleSheet(RecordsLook::prominentStyle(p) +
-                              QStringLiteral("QPushButton { padding-top: 10px; padding-bottom: 10px; }"));
-        m_play->setIcon(
-            Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
-        m_play->setEnabled(!m_player.practice().has_value() && !ids.isEmpty());
-        RecordsLook::setFocusKey(m_play, QStringLiteral("play"));
-        connect(m_play, &QPushButton::clicked, this, &GroupDetail::play);
-        column->addWidget(m_play);
-        chain(m_play);
-
-        column->addWidget(new Eyebrow(m_theme, QStringLiteral("Between practices"), m_body));
-        auto* chips = new ChipStrip(m_body);
-        const QString transition = GroupLogic::transition(group.payload);
-        m_auto =
-            new ChipToggle(m_theme, QStringLiteral("play"), QStringLiteral("Auto"), transition == "auto");
-        m_auto->setObjectName(QStringLiteral("autoChip"));
-        m_ask =
-            new ChipToggle(m_theme, QStringLiteral("bell"), QStringLiteral("Ask me"), transition == "ask");
-        m_ask->setObjectName(QStringLiteral("askChip"));
-        RecordsLook::setFocusKey(m_auto, QStringLiteral("auto"));
-        RecordsLook::setFocusKey(m_ask, QStringLiteral("ask"));
-        connect(m_auto, &QAbstractButton::clicked, this, [this] { setTransition(QStringLiteral("auto")); });
-        connect(m_ask, &QAbstractButton::clicked, this, [this] { setTransition(QStringLiteral("ask")); });
-        chips->addChip(m_auto);
-        chips->addChip(m_ask);
-        column->addWidget(chips);
-        chain(m_auto);
-        chain(m_ask);
-
-        m_sleep = new QCheckBox(QStringLiteral("Sleep mode"), m_body);
-        m_sleep->setObjectName(QStringLiteral("sleepSwitch"));
-        m_sleep->setAccessibleName(QStringLiteral("Sleep mode"));
-        m_sleep->setIcon(Icons::icon(QStringLiteral("moon"), p.accentColor, IconWeight::Regular, 32));
-        m_sleep->setChecked(GroupLogic::sleepMode(group.payload));
-        m_sleep->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(Theme::primary(p).name()));
-        RecordsLook::setFocusKey(m_sleep, QStringLiteral("sleep"));
-        connect(m_sleep, &QCheckBox::toggled, this, &GroupDetail::setSleepMode);
-        column->addWidget(m_sleep, 0, Qt::AlignLeft);
-        chain(m_sleep);
+    m_tabTail = m_saveName;
+    if (group.kind == RecordKind::routine) {
+        buildPlay(*column, ids);
+        buildTransition(*column, group);
+        buildSleep(*column, group);
     }
+    buildEntries(*column, group, ids);
+    buildAdd(*column);
+    m_bodyHolder->layout()->addWidget(m_body);
+}
 
+void GroupDetail::chain(QWidget* control)
+{
+    setTabOrder(m_tabTail, control);
+    m_tabTail = control;
+}
+
+void GroupDetail::buildPlay(QVBoxLayout& column, const QStringList& ids)
+{
+    const Palette p = m_theme.palette();
+    m_play = new QPushButton(QStringLiteral("Play"), m_body);
+    m_play->setObjectName(QStringLiteral("playButton"));
+    m_play->setAccessibleName(QStringLiteral("Play"));
+    m_play->setCursor(Qt::PointingHandCursor);
+    m_play->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_play->setStyleSheet(RecordsLook::prominentStyle(p) +
+                          QStringLiteral("QPushButton { padding-top: 10px; padding-bottom: 10px; }"));
+    m_play->setIcon(
+        Icons::icon(QStringLiteral("play.fill"), p.onAccentColor, IconWeight::Semibold, 32, 0, 16));
+    m_play->setEnabled(!m_player.practice().has_value() && !ids.isEmpty());
+    RecordsLook::setFocusKey(m_play, QStringLiteral("play"));
+    connect(m_play, &QPushButton::clicked, this, &GroupDetail::play);
+    column.addWidget(m_play);
+    chain(m_play);
+}
+
+void GroupDetail::buildTransition(QVBoxLayout& column, const LocalRecord& group)
+{
+    column.addWidget(new Eyebrow(m_theme, QStringLiteral("Between practices"), m_body));
+    auto* chips = new ChipStrip(m_body);
+    const QString transition = GroupLogic::transition(group.payload);
+    m_auto = new ChipToggle(m_theme, QStringLiteral("play"), QStringLiteral("Auto"), transition == "auto");
+    m_auto->setObjectName(QStringLiteral("autoChip"));
+    m_ask = new ChipToggle(m_theme, QStringLiteral("bell"), QStringLiteral("Ask me"), transition == "ask");
+    m_ask->setObjectName(QStringLiteral("askChip"));
+    RecordsLook::setFocusKey(m_auto, QStringLiteral("auto"));
+    RecordsLook::setFocusKey(m_ask, QStringLiteral("ask"));
+    connect(m_auto, &QAbstractButton::clicked, this, [this] { setTransition(QStringLiteral("auto")); });
+    connect(m_ask, &QAbstractButton::clicked, this, [this] { setTransition(QStringLiteral("ask")); });
+    chips->addChip(m_auto);
+    chips->addChip(m_ask);
+    column.addWidget(chips);
+    chain(m_auto);
+    chain(m_ask);
+}
+
+void GroupDetail::buildSleep(QVBoxLayout& column, const LocalRecord& group)
+{
+    const Palette p = m_theme.palette();
+    m_sleep = new QCheckBox(QStringLiteral("Sleep mode"), m_body);
+    m_sleep->setObjectName(QStringLiteral("sleepSwitch"));
+    m_sleep->setAccessibleName(QStringLiteral("Sleep mode"));
+    m_sleep->setIcon(Icons::icon(QStringLiteral("moon"), p.accentColor, IconWeight::Regular, 32));
+    m_sleep->setChecked(GroupLogic::sleepMode(group.payload));
+    m_sleep->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(Theme::primary(p).name()));
+    RecordsLook::setFocusKey(m_sleep, QStringLiteral("sleep"));
+    connect(m_sleep, &QCheckBox::toggled, this, &GroupDetail::setSleepMode);
+    column.addWidget(m_sleep, 0, Qt::AlignLeft);
+    chain(m_sleep);
+}
+
+void GroupDetail::buildEntries(QVBoxLayout& column, const LocalRecord& group, const QStringList& ids)
+{
     if (ids.isEmpty()) {
         m_empty = new EmptyState(m_theme, QStringLiteral("plus"),
                                  QStringLiteral("Add practices from Explore"), m_body);
         m_empty->setObjectName(QStringLiteral("emptyState"));
-        column->addWidget(m_empty);
+        column.addWidget(m_empty);
     }
     for (qsizetype i = 0; i < ids.size(); ++i) {
         Row row = buildRow(group, i, ids.size(), ids[i]);
-        column->addWidget(row.card);
+        column.addWidget(row.card);
         for (QWidget* control : {static_cast<QWidget*>(row.practiceLink), static_cast<QWidget*>(row.earlier),
                                  static_cast<QWidget*>(row.later), static_cast<QWidget*>(row.stepEditor),
                                  static_cast<QWidget*>(row.remove)}) {
@@ -313,7 +336,10 @@ void GroupDetail::buildBody(const LocalRecord& group)
         }
         m_rows.push_back(row);
     }
+}
 
+void GroupDetail::buildAdd(QVBoxLayout& column)
+{
     m_add = new IconTile(m_theme, QStringLiteral("plus"), QStringLiteral("Add practices"), false,
                          std::nullopt, m_body);
     m_add->setObjectName(QStringLiteral("addPracticesTile"));
@@ -324,25 +350,30 @@ void GroupDetail::buildBody(const LocalRecord& group)
             navigator->push(m_links.explorePage());
         }
     });
-    column->addWidget(m_add, 0, Qt::AlignLeft);
+    column.addWidget(m_add, 0, Qt::AlignLeft);
     chain(m_add);
-
-    m_bodyHolder->layout()->addWidget(m_body);
 }
 
 GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype position, qsizetype count,
                                        const QString& id)
 {
     Row row;
-    const Palette p = m_theme.palette();
     auto* card = new Card(m_theme, m_body);
     card->setObjectName(QStringLiteral("entryCard"));
     row.card = card;
-    const QString key = QString::number(position) + QLatin1Char('/');
     const Practice* practice = GroupLogic::practiceOf(id, m_model.practices());
     const QString spoken = QStringLiteral("%1. %2").arg(position + 1).arg(practice ? practice->title : id);
+    buildRowTitle(row, *card, position, practice, spoken);
+    buildRowControls(row, *card, group.kind == RecordKind::routine, position, count, practice, spoken);
+    return row;
+}
 
-    auto* first = new QWidget(card);
+void GroupDetail::buildRowTitle(Row& row, Card& card, qsizetype position, const Practice* practice,
+                                const QString& spoken)
+{
+    const Palette p = m_theme.palette();
+    const QString key = rowKey(position);
+    auto* first = new QWidget(&card);
     auto* firstLayout = new QHBoxLayout(first);
     firstLayout->setContentsMargins(0, 0, 0, 0);
     firstLayout->setSpacing(12);
@@ -370,9 +401,14 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
         row.unavailableChip = chip;
     }
     first->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    card->addContent(first);
+    card.addContent(first);
+}
 
-    auto* second = new QWidget(card);
+void GroupDetail::buildRowControls(Row& row, Card& card, bool routine, qsizetype position, qsizetype count,
+                                   const Practice* practice, const QString& spoken)
+{
+    const QString key = rowKey(position);
+    auto* second = new QWidget(&card);
     auto* secondLayout = new QHBoxLayout(second);
     secondLayout->setContentsMargins(0, 0, 0, 0);
     secondLayout->setSpacing(6);
@@ -393,7 +429,7 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
         addRound(QStringLiteral("down"), QStringLiteral("Move later"), QStringLiteral("moveLaterButton"));
     RecordsLook::dimWhenDisabled(row.later, position < count - 1, 0.35);
     connect(row.later, &QAbstractButton::clicked, this, [this, position] { move(position, +1); });
-    if (group.kind == RecordKind::routine && practice) {
+    if (routine && practice) {
         auto* editor = new StepEditorLink(m_theme, second);
         editor->setAccessibleDescription(spoken);
         RecordsLook::setFocusKey(editor, key + QStringLiteral("step"));
@@ -409,8 +445,7 @@ GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype posit
     row.remove = addRound(QStringLiteral("trash"), QStringLiteral("Remove"), QStringLiteral("removeButton"));
     connect(row.remove, &QAbstractButton::clicked, this, [this, position] { remove(position); });
     second->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    card->addContent(second);
-    return row;
+    card.addContent(second);
 }
 
 void GroupDetail::save(const LocalRecord& group, const Payload& payload)

@@ -13,10 +13,13 @@ class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace veska {
 
 class AppModel;
+class Card;
+struct Practice;
 class Theme;
 class ChipToggle;
 class EmptyState;
@@ -85,7 +88,21 @@ private:
     const LocalRecord* record() const;
     void refresh();
     void buildBody(const LocalRecord& group);
+    // The body's sections, top to bottom; the first three only for a routine.
+    void buildPlay(QVBoxLayout& column, const QStringList& ids);
+    void buildTransition(QVBoxLayout& column, const LocalRecord& group);
+    void buildSleep(QVBoxLayout& column, const LocalRecord& group);
+    void buildEntries(QVBoxLayout& column, const LocalRecord& group, const QStringList& ids);
+    void buildAdd(QVBoxLayout& column);
+    /// Puts `control` next in the keyboard order after the last one chained.
+    void chain(QWidget* control);
     Row buildRow(const LocalRecord& group, qsizetype position, qsizetype count, const QString& id);
+    /// The row's first line: its position and the practice (or "Unavailable").
+    void buildRowTitle(Row& row, Card& card, qsizetype position, const Practice* practice,
+                       const QString& spoken);
+    /// The row's second line: move, step editor (routines) and remove.
+    void buildRowControls(Row& row, Card& card, bool routine, qsizetype position, qsizetype count,
+                          const Practice* practice, const QString& spoken);
     void save(const LocalRecord& group, const Payload& payload);
     static QCoro::Task<void> playWork(PlayerModel* player, Payload payload);
 
@@ -99,6 +116,8 @@ private:
     RoundIcon* m_saveName = nullptr;
     QWidget* m_bodyHolder = nullptr;
     QWidget* m_body = nullptr;
+    /// The control the next one follows in the keyboard order while the body is built.
+    QWidget* m_tabTail = nullptr;
     QPushButton* m_play = nullptr;
     ChipToggle* m_auto = nullptr;
     ChipToggle* m_ask = nullptr;
