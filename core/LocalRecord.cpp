@@ -1,6 +1,7 @@
 #include "core/LocalRecord.h"
 
 #include "core/RecordKinds.h"
+#include "core/StableSort.h"
 
 #include <algorithm>
 
@@ -21,8 +22,9 @@ template <class At> std::vector<std::size_t> newestFirstOrder(std::size_t count,
     for (std::size_t i = 0; i < count; ++i) {
         keyed.push_back({JSONValue::payloadText(QStringLiteral("date"), QString(), at(i).payload), i});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+    // Stored records mostly come oldest first or already newest first: merging the runs that are
+    // there makes either a single pass.
+    stableSortRuns(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
     std::vector<std::size_t> order;
     order.reserve(count);
     for (const Keyed& k : keyed) {
