@@ -1,4 +1,5 @@
 #include "platform/EspeakSpeech.h"
+#include "platform/LazyLibrary.h"
 
 #include "core/VeskaError.h"
 #include "platform/PortAudioOutput.h"
@@ -20,6 +21,37 @@
 namespace veska {
 
 namespace {
+
+// espeak-ng (and its voice data) is opened by the first step that is spoken.
+// clang-format off
+#define ORLENBY_ESPEAK_FUNCTIONS(F) \
+    F(espeak_Initialize) \
+    F(espeak_SetSynthCallback) \
+    F(espeak_SetParameter) \
+    F(espeak_Synth)
+// clang-format on
+struct EspeakApi {
+    ORLENBY_ESPEAK_FUNCTIONS(ORLENBY_LAZY_MEMBER)
+};
+
+// Null when the library is not installed.
+const EspeakApi* loadEspeakApi()
+{
+    static const EspeakApi* const loaded = []() -> const EspeakApi* {
+        static EspeakApi table;
+        void* library = LazyLibrary::open(ORLENBY_ESPEAK_SONAME);
+        bool ok = library != nullptr;
+        ORLENBY_ESPEAK_FUNCTIONS(ORLENBY_LAZY_RESOLVE)
+        return ok ? &table : nullptr;
+    }();
+    return loaded;
+}
+
+// Only once loadEspeakApi() gave the table.
+const EspeakApi& espeak()
+{
+    return *loadEspeakApi();
+}
 
 constexpr int espeakRate = 22050;         // what espeak-ng renders at
 constexpr int normalWordsPerMinute = 175; // espeak-ng's own default pace
@@ -274,8 +306,11 @@ void EspeakSpeech::run()
         std::lock_guard espeakLock(g_espeakMutex);
         if (!g_espeakReady) {
             // Loading the voice data takes a while: here, never on the main thread.
-            g_espeakReady = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, 0) > 0;
-            espeak_SetSynthCallback(&synthCallback);
+            g_espeakReady =
+                loadEspeakApi() && espeak().espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, 0) > 0;
+            if (g_espeakReady) {
+                espeak().espeak_SetSynthCallback(&synthCallback);
+            }
         }
         if (!g_espeakReady) {
             shared.finished.store(request.generation); // nothing will be heard; do not hang on it
@@ -284,11 +319,11 @@ void EspeakSpeech::run()
         Resampler resampler(espeakRate, request.deviceRate, 1);
         Job job{&shared.generation, &shared.quit, &shared.blocks, request.generation, &resampler, {}, {}, {}};
         job.block.generation = request.generation;
-        espeak_SetParameter(espeakRATE, request.wordsPerMinute, 0);
-        espeak_SetParameter(espeakVOLUME, 100, 0); // the voice volume is applied to the samples
+        espeak().espeak_SetParameter(espeakRATE, request.wordsPerMinute, 0);
+        espeak().espeak_SetParameter(espeakVOLUME, 100, 0); // the voice volume is applied to the samples
         request.text.append('\0');
-        espeak_Synth(request.text.constData(), std::size_t(request.text.size()), 0, POS_CHARACTER, 0,
-                     espeakCHARS_UTF8, nullptr, &job);
+        espeak().espeak_Synth(request.text.constData(), std::size_t(request.text.size()), 0, POS_CHARACTER, 0,
+                              espeakCHARS_UTF8, nullptr, &job);
         if (!job.cancelled()) {
             resampler.finish(job.output);
             job.queue(true);

@@ -1,4 +1,5 @@
 #include "platform/PortAudioOutput.h"
+#include "platform/LazyLibrary.h"
 
 #include "core/VeskaError.h"
 #include "platform/Resampler.h"
@@ -14,6 +15,46 @@
 namespace veska {
 
 namespace {
+
+// PortAudio (and JACK and ALSA behind it) is opened when the first output needs it.
+// clang-format off
+#define ORLENBY_PORTAUDIO_FUNCTIONS(F) \
+    F(Pa_Initialize) \
+    F(Pa_Terminate) \
+    F(Pa_GetDefaultOutputDevice) \
+    F(Pa_GetDeviceCount) \
+    F(Pa_GetDeviceInfo) \
+    F(Pa_OpenStream) \
+    F(Pa_StartStream) \
+    F(Pa_StopStream) \
+    F(Pa_AbortStream) \
+    F(Pa_CloseStream) \
+    F(Pa_IsStreamActive) \
+    F(Pa_IsStreamStopped) \
+    F(Pa_HostApiTypeIdToHostApiIndex)
+// clang-format on
+struct PortAudioApi {
+    ORLENBY_PORTAUDIO_FUNCTIONS(ORLENBY_LAZY_MEMBER)
+};
+
+// Null when the library is not installed.
+const PortAudioApi* loadPortAudioApi()
+{
+    static const PortAudioApi* const loaded = []() -> const PortAudioApi* {
+        static PortAudioApi table;
+        void* library = LazyLibrary::open(ORLENBY_PORTAUDIO_SONAME);
+        bool ok = library != nullptr;
+        ORLENBY_PORTAUDIO_FUNCTIONS(ORLENBY_LAZY_RESOLVE)
+        return ok ? &table : nullptr;
+    }();
+    return loaded;
+}
+
+// Only once loadPortAudioApi() gave the table.
+const PortAudioApi& portAudio()
+{
+    return *loadPortAudioApi();
+}
 
 // The sentences a person sees; PortAudio's own texts are for developers and never shown.
 const char* const noDevice = "No sound output device was found, so the sound cannot play.";
@@ -73,7 +114,7 @@ void PortAudioOutput::acquireLibrary()
     if (m_holdsLibrary) {
         return;
     }
-    if (g_libraryUsers == 0 && Pa_Initialize() != paNoError) {
+    if (g_libraryUsers == 0 && (!loadPortAudioApi() || portAudio().Pa_Initialize() != paNoError)) {
         throw VeskaError(noDevice);
     }
     ++g_libraryUsers;
@@ -87,7 +128,7 @@ void PortAudioOutput::releaseLibrary()
     }
     m_holdsLibrary = false;
     if (--g_libraryUsers == 0) {
-        Pa_Terminate();
+        portAudio().Pa_Terminate();
     }
 }
 
@@ -96,18 +137,18 @@ int PortAudioOutput::findDevice()
     acquireLibrary();
     PaDeviceIndex device = paNoDevice;
     if (m_deviceName.isEmpty()) {
-        device = Pa_GetDefaultOutputDevice();
+        device = portAudio().Pa_GetDefaultOutputDevice();
     } else {
         const QByteArray wanted = m_deviceName.toUtf8();
-        for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        for (PaDeviceIndex i = 0; i < portAudio().Pa_GetDeviceCount(); ++i) {
+            const PaDeviceInfo* info = portAudio().Pa_GetDeviceInfo(i);
             if (info && info->maxOutputChannels > 0 && wanted == info->name) {
                 device = i;
                 break;
             }
         }
     }
-    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : portAudio().Pa_GetDeviceInfo(device);
     if (!info || info->maxOutputChannels < 1 || !(info->defaultSampleRate > 0)) {
         if (!m_stream || !m_stream->handle) {
             releaseLibrary(); // let a device that appears later be found
@@ -119,7 +160,7 @@ int PortAudioOutput::findDevice()
 
 int PortAudioOutput::deviceRate()
 {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(findDevice());
+    const PaDeviceInfo* info = portAudio().Pa_GetDeviceInfo(findDevice());
     return int(std::lround(info->defaultSampleRate));
 }
 
@@ -143,7 +184,7 @@ void PortAudioOutput::openHandle()
 {
     Stream& stream = *m_stream;
     const PaDeviceIndex device = findDevice();
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    const PaDeviceInfo* info = portAudio().Pa_GetDeviceInfo(device);
     const int rate = int(std::lround(info->defaultSampleRate));
     if (rate != stream.rate) {
         // Made here on the main thread, never in the callback; kept while the rate stays.
@@ -168,8 +209,8 @@ void PortAudioOutput::openHandle()
     out.sampleFormat = paFloat32 | paNonInterleaved;
     out.suggestedLatency = info->defaultHighOutputLatency; // nothing here needs low latency
     PaStream* handle = nullptr;
-    const PaError error = Pa_OpenStream(&handle, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag,
-                                        &Stream::callback, &stream);
+    const PaError error = portAudio().Pa_OpenStream(
+        &handle, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag, &Stream::callback, &stream);
     if (error != paNoError || !handle) {
         releaseLibrary();
         throw VeskaError(cannotOpen);
@@ -190,12 +231,12 @@ void PortAudioOutput::start()
     if (!m_stream->handle) {
         openHandle(); // after a rest that let the library go
     }
-    if (Pa_IsStreamActive(m_stream->handle) != 1) {
+    if (portAudio().Pa_IsStreamActive(m_stream->handle) != 1) {
         // A stream whose source ended is inactive but not stopped; PortAudio wants it stopped first.
-        if (Pa_IsStreamStopped(m_stream->handle) == 0) {
-            Pa_StopStream(m_stream->handle);
+        if (portAudio().Pa_IsStreamStopped(m_stream->handle) == 0) {
+            portAudio().Pa_StopStream(m_stream->handle);
         }
-        if (Pa_StartStream(m_stream->handle) != paNoError) {
+        if (portAudio().Pa_StartStream(m_stream->handle) != paNoError) {
             throw VeskaError(cannotStart);
         }
     }
@@ -215,13 +256,13 @@ void PortAudioOutput::rest()
     if (!m_stream || !m_stream->handle) {
         return;
     }
-    if (Pa_IsStreamStopped(m_stream->handle) == 0) {
-        Pa_StopStream(m_stream->handle);
+    if (portAudio().Pa_IsStreamStopped(m_stream->handle) == 0) {
+        portAudio().Pa_StopStream(m_stream->handle);
     }
     // The JACK layer's client runs as long as the library is initialised: only letting the library go
     // quiets it. Elsewhere a stopped stream has no thread, and keeping it makes the restart immediate.
-    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0) {
-        Pa_CloseStream(m_stream->handle);
+    if (portAudio().Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0) {
+        portAudio().Pa_CloseStream(m_stream->handle);
         m_stream->handle = nullptr;
         releaseLibrary();
     }
@@ -238,7 +279,7 @@ void PortAudioOutput::watch()
         QObject::connect(m_watch.get(), &QTimer::timeout, [this] {
             if (!m_stream || !m_stream->handle) {
                 m_watch->stop();
-            } else if (Pa_IsStreamActive(m_stream->handle) != 1 || m_stream->attached->idle()) {
+            } else if (portAudio().Pa_IsStreamActive(m_stream->handle) != 1 || m_stream->attached->idle()) {
                 rest();
             }
         });
@@ -253,8 +294,8 @@ void PortAudioOutput::close()
     }
     if (m_stream) {
         if (m_stream->handle) {
-            Pa_AbortStream(m_stream->handle);
-            Pa_CloseStream(m_stream->handle);
+            portAudio().Pa_AbortStream(m_stream->handle);
+            portAudio().Pa_CloseStream(m_stream->handle);
         }
         m_stream.reset();
     }
@@ -263,7 +304,7 @@ void PortAudioOutput::close()
 
 bool PortAudioOutput::isRunning() const
 {
-    return m_stream && m_stream->handle && Pa_IsStreamActive(m_stream->handle) == 1;
+    return m_stream && m_stream->handle && portAudio().Pa_IsStreamActive(m_stream->handle) == 1;
 }
 
 } // namespace veska

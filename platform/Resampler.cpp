@@ -1,4 +1,5 @@
 #include "platform/Resampler.h"
+#include "platform/LazyLibrary.h"
 
 #include "core/VeskaError.h"
 
@@ -11,6 +12,40 @@
 namespace veska {
 
 namespace {
+
+// libsoxr is opened by the first conversion between two rates.
+// clang-format off
+#define ORLENBY_SOXR_FUNCTIONS(F) \
+    F(soxr_io_spec) \
+    F(soxr_quality_spec) \
+    F(soxr_create) \
+    F(soxr_delete) \
+    F(soxr_process) \
+    F(soxr_set_input_fn) \
+    F(soxr_output)
+// clang-format on
+struct SoxrApi {
+    ORLENBY_SOXR_FUNCTIONS(ORLENBY_LAZY_MEMBER)
+};
+
+// Null when the library is not installed.
+const SoxrApi* loadSoxrApi()
+{
+    static const SoxrApi* const loaded = []() -> const SoxrApi* {
+        static SoxrApi table;
+        void* library = LazyLibrary::open(ORLENBY_SOXR_SONAME);
+        bool ok = library != nullptr;
+        ORLENBY_SOXR_FUNCTIONS(ORLENBY_LAZY_RESOLVE)
+        return ok ? &table : nullptr;
+    }();
+    return loaded;
+}
+
+// Only once loadSoxrApi() gave the table.
+const SoxrApi& soxr()
+{
+    return *loadSoxrApi();
+}
 
 const char* const cannotConvert = "The sound could not be converted to the rate of the sound device.";
 
@@ -25,10 +60,13 @@ Resampler::Resampler(int inRate, int outRate, int channels)
     if (inRate == outRate) {
         return;
     }
+    if (!loadSoxrApi()) {
+        throw VeskaError(cannotConvert);
+    }
     soxr_error_t error = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    m_soxr = soxr_create(inRate, outRate, unsigned(channels), &error, &io, &quality, nullptr);
+    const soxr_io_spec_t io = soxr().soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr().soxr_quality_spec(SOXR_HQ, 0);
+    m_soxr = soxr().soxr_create(inRate, outRate, unsigned(channels), &error, &io, &quality, nullptr);
     if (error || !m_soxr) {
         throw VeskaError(cannotConvert);
     }
@@ -37,7 +75,7 @@ Resampler::Resampler(int inRate, int outRate, int channels)
 Resampler::~Resampler()
 {
     if (m_soxr) {
-        soxr_delete(m_soxr);
+        soxr().soxr_delete(m_soxr);
     }
 }
 
@@ -70,8 +108,8 @@ void Resampler::run(const float* in, std::size_t frames, std::vector<float>& out
         std::size_t used = 0;
         std::size_t made = 0;
         const float* at = in ? in + consumed * std::size_t(m_channels) : nullptr;
-        const soxr_error_t error =
-            soxr_process(m_soxr, at, in ? frames - consumed : 0, &used, out.data() + start, room, &made);
+        const soxr_error_t error = soxr().soxr_process(m_soxr, at, in ? frames - consumed : 0, &used,
+                                                       out.data() + start, room, &made);
         out.resize(start + made * std::size_t(m_channels));
         consumed += used;
         if (error) {
@@ -96,24 +134,28 @@ ResamplingSource::ResamplingSource(AudioSource& inner, int outRate) : m_inner(in
     }
     m_interleavedIn.assign(chunkFrames * 2, 0.0f);
     m_interleavedOut.assign(chunkFrames * 2, 0.0f);
+    if (!loadSoxrApi()) {
+        throw VeskaError(cannotConvert);
+    }
     soxr_error_t error = nullptr;
     // Interleaved on both sides: libsoxr 0.1.3 fails with split channels and an input function.
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    m_soxr = soxr_create(inner.sampleRate(), outRate, unsigned(channels), &error, &io, &quality, nullptr);
+    const soxr_io_spec_t io = soxr().soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr().soxr_quality_spec(SOXR_HQ, 0);
+    m_soxr =
+        soxr().soxr_create(inner.sampleRate(), outRate, unsigned(channels), &error, &io, &quality, nullptr);
     if (error || !m_soxr) {
         throw VeskaError(cannotConvert);
     }
-    if (soxr_set_input_fn(m_soxr, reinterpret_cast<soxr_input_fn_t>(&ResamplingSource::pull), this,
-                          chunkFrames)) {
-        soxr_delete(m_soxr);
+    if (soxr().soxr_set_input_fn(m_soxr, reinterpret_cast<soxr_input_fn_t>(&ResamplingSource::pull), this,
+                                 chunkFrames)) {
+        soxr().soxr_delete(m_soxr);
         throw VeskaError(cannotConvert);
     }
 }
 
 ResamplingSource::~ResamplingSource()
 {
-    soxr_delete(m_soxr);
+    soxr().soxr_delete(m_soxr);
 }
 
 std::size_t ResamplingSource::pull(void* self, const void** data, std::size_t requested)
@@ -143,7 +185,7 @@ bool ResamplingSource::render(float* const* channels, unsigned long frames) noex
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t want = std::min<std::size_t>(frames - done, chunkFrames);
-        const std::size_t made = soxr_output(m_soxr, m_interleavedOut.data(), want);
+        const std::size_t made = soxr().soxr_output(m_soxr, m_interleavedOut.data(), want);
         for (std::size_t i = 0; i < made; ++i) {
             for (int c = 0; c < count; ++c) {
                 channels[c][done + i] = m_interleavedOut[i * std::size_t(count) + std::size_t(c)];

@@ -1,4 +1,5 @@
 #include "platform/SndfileRecordingPlayer.h"
+#include "platform/LazyLibrary.h"
 
 #include "core/VeskaError.h"
 #include "platform/PortAudioOutput.h"
@@ -21,7 +22,41 @@ namespace veska {
 
 namespace {
 
+// libsndfile (and its codecs) is opened when the first recording or chime is.
+// clang-format off
+#define ORLENBY_SNDFILE_FUNCTIONS(F) \
+    F(sf_open) \
+    F(sf_open_virtual) \
+    F(sf_close) \
+    F(sf_command) \
+    F(sf_readf_float) \
+    F(sf_seek)
+// clang-format on
+struct SndfileApi {
+    ORLENBY_SNDFILE_FUNCTIONS(ORLENBY_LAZY_MEMBER)
+};
+
+// Null when the library is not installed.
+const SndfileApi* loadSndfileApi()
+{
+    static const SndfileApi* const loaded = []() -> const SndfileApi* {
+        static SndfileApi table;
+        void* library = LazyLibrary::open(ORLENBY_SNDFILE_SONAME);
+        bool ok = library != nullptr;
+        ORLENBY_SNDFILE_FUNCTIONS(ORLENBY_LAZY_RESOLVE)
+        return ok ? &table : nullptr;
+    }();
+    return loaded;
+}
+
+// Only once loadSndfileApi() gave the table.
+const SndfileApi& sndfile()
+{
+    return *loadSndfileApi();
+}
+
 const char* const unreadable = "The file is not a sound format Orlenby can play.";
+const char* const noLibrary = "Sound files cannot be played: a library Orlenby needs is not installed.";
 
 constexpr std::size_t readFrames = 2048;    // frames decoded per step
 constexpr double bufferSeconds = 1.0;       // how far the decoder runs ahead of the device
@@ -90,7 +125,7 @@ struct SndfileRecordingPlayer::Decoder {
     ~Decoder()
     {
         if (file) {
-            sf_close(file);
+            sndfile().sf_close(file);
         }
     }
 
@@ -119,7 +154,7 @@ struct SndfileRecordingPlayer::Decoder {
             throw VeskaError(unreadable);
         }
         // Decode in float, full scale ±1 whatever the file's own format.
-        sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        sndfile().sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     }
 
     /// Reads one step of the file (looping at its end) into `pending`. False when nothing more comes.
@@ -130,11 +165,11 @@ struct SndfileRecordingPlayer::Decoder {
         }
         const std::size_t channels = std::size_t(info.channels);
         fileFrames.resize(readFrames * channels);
-        sf_count_t got = sf_readf_float(file, fileFrames.data(), sf_count_t(readFrames));
+        sf_count_t got = sndfile().sf_readf_float(file, fileFrames.data(), sf_count_t(readFrames));
         if (got <= 0 && looping.load(std::memory_order_relaxed)) {
             // At the end: read on from the start, so the loop has no gap.
-            if (sf_seek(file, 0, SEEK_SET) == 0) {
-                got = sf_readf_float(file, fileFrames.data(), sf_count_t(readFrames));
+            if (sndfile().sf_seek(file, 0, SEEK_SET) == 0) {
+                got = sndfile().sf_readf_float(file, fileFrames.data(), sf_count_t(readFrames));
             }
         }
         if (got <= 0) {
@@ -223,17 +258,23 @@ private:
 SndfileRecordingPlayer::SndfileRecordingPlayer(const QString& path, AudioOutputFactory outputs)
     : m_outputs(std::move(outputs)), m_decoder(std::make_unique<Decoder>())
 {
-    m_decoder->file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &m_decoder->info);
+    if (!loadSndfileApi()) {
+        throw VeskaError(noLibrary);
+    }
+    m_decoder->file = sndfile().sf_open(QFile::encodeName(path).constData(), SFM_READ, &m_decoder->info);
     m_decoder->validate();
 }
 
 SndfileRecordingPlayer::SndfileRecordingPlayer(const QByteArray& bytes, AudioOutputFactory outputs)
     : m_outputs(std::move(outputs)), m_decoder(std::make_unique<Decoder>())
 {
+    if (!loadSndfileApi()) {
+        throw VeskaError(noLibrary);
+    }
     Decoder& d = *m_decoder;
     d.bytes = bytes;
     d.io = {&Decoder::length, &Decoder::seek, &Decoder::read, &Decoder::write, &Decoder::tell};
-    d.file = sf_open_virtual(&d.io, SFM_READ, &d.info, &d);
+    d.file = sndfile().sf_open_virtual(&d.io, SFM_READ, &d.info, &d);
     d.validate();
 }
 
@@ -319,7 +360,7 @@ void SndfileRecordingPlayer::stop()
     }
     stopDecoding();
     if (m_decoder->file) {
-        sf_seek(m_decoder->file, 0, SEEK_SET);
+        sndfile().sf_seek(m_decoder->file, 0, SEEK_SET);
     }
 }
 

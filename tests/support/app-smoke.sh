@@ -33,6 +33,11 @@ sleep 1
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"; echo "the application ended by itself with status $?"; exit 1
 fi
+# Nothing has played, so no sound library is mapped yet: each is opened when first needed.
+loaded=$(grep -oE 'lib(portaudio|sndfile|soxr|espeak-ng|jack|asound)\.so[^ ]*' "/proc/$pid/maps" | sort -u | xargs)
+if [[ -n "$loaded" ]]; then
+    kill -TERM "$pid"; wait "$pid"; echo "sound libraries loaded at start: $loaded"; exit 1
+fi
 kill -TERM "$pid"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || { echo "the application exited with status $rc"; exit 1; }
