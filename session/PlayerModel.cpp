@@ -408,7 +408,10 @@ QCoro::Task<bool> PlayerModel::loadRecording(std::uint64_t serial)
 bool PlayerModel::startLoaded(std::uint64_t serial)
 {
     try {
-        startEngineIfNeeded();
+        // Even a start that is paused opens the device, so that one that cannot play says so now
+        // rather than at resume; it rests again at once.
+        m_engine->startIfNeeded(m_levels);
+        syncRenderer();
     } catch (...) {
         stop();
         ++m_serial;
@@ -627,7 +630,9 @@ void PlayerModel::saveCompletion(const Practice& played)
 
 void PlayerModel::startEngineIfNeeded()
 {
-    if (!m_loading) {
+    // While paused nothing is to be heard: a level, a voice or a notice answer changed meanwhile waits
+    // for resume, which makes the check again, so the device and its thread stay at rest until then.
+    if (!m_loading && !m_paused) {
         m_engine->startIfNeeded(m_levels);
     }
     syncRenderer();

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -768,6 +769,87 @@ TEST_F(PlayerFixture, APausedSessionRestsItsClockAndSoundAndGoesOnWhereItStopped
     EXPECT_FALSE(player->clockTimerActive());
     player->resume();
     EXPECT_TRUE(player->clockTimerActive());
+}
+
+// Paused means at rest: nothing changed meanwhile (a level on the panel, the voice button, an answer to
+// the notice, the recording alert's soundscape) starts the output or the clock. Resume brings both back
+// and the sound goes on from the frame it stood at.
+TEST_F(PlayerFixture, NothingChangedWhilePausedStartsTheOutputUntilResume)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlayerModel&)> act;
+    };
+    const Case cases[] = {
+        {"a level raised",
+         [](PlayerModel& p) {
+             p.setLevel(0, 0.8);
+             p.applyLevels();
+         }},
+        {"the master raised",
+         [](PlayerModel& p) {
+             p.setMaster(1.0);
+             p.applyLevels();
+         }},
+        {"voice guidance turned on",
+         [](PlayerModel& p) {
+             p.setSessionVoice(!p.sessionVoice());
+             p.applyLevels();
+         }},
+        {"\"Sound\" answered", [](PlayerModel& p) { p.answerMediaNotice(1, false); }},
+        {"\"Voice\" answered", [](PlayerModel& p) { p.answerMediaNotice(0, false); }},
+        {"\"Use a soundscape\"", [](PlayerModel& p) { p.useFallbackSound(); }},
+    };
+    const auto silence = std::vector<float>(512, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.reset();
+        PlayerEnvironment env = environment();
+        env.tickIntervalMs = 250;
+        player = std::make_unique<PlayerModel>(*model, env);
+        ASSERT_EQ(start(breathingPractice()), std::nullopt);
+        play(5);
+        FakeAudioOutput* output = audio->latest;
+        ASSERT_TRUE(output);
+        output->pull(512);
+        player->pause();
+        const double frameAtPause = player->renderer().frame();
+        const int startsAtPause = audio->starts;
+
+        c.act(*player);
+        EXPECT_TRUE(player->paused());
+        EXPECT_FALSE(player->engine().isRunning());
+        EXPECT_EQ(audio->starts, startsAtPause);
+        EXPECT_FALSE(player->clockTimerActive());
+        EXPECT_EQ(output->pull(512)[0], silence);
+        EXPECT_EQ(player->renderer().frame(), frameAtPause);
+
+        player->resume();
+        EXPECT_TRUE(player->engine().isRunning());
+        EXPECT_TRUE(player->clockTimerActive());
+        EXPECT_NE(output->pull(512)[0], silence);
+        EXPECT_EQ(player->renderer().frame(), frameAtPause + 512);
+        player->finish(false);
+    }
+
+    // A practice with nothing to hear, loaded paused with its notice up: "Sound" closes the notice and
+    // chooses the layer, and the session stays paused and silent until resume.
+    Practice silent = breathingPractice();
+    silent.sound = QStringLiteral("none");
+    ASSERT_EQ(
+        QCoro::waitFor(outcomeOf(player->start(silent, std::nullopt, std::nullopt, std::nullopt, true))),
+        std::nullopt);
+    ASSERT_TRUE(player->mediaNotice());
+    const int startsBefore = audio->starts;
+    player->answerMediaNotice(1, false);
+    EXPECT_FALSE(player->mediaNotice());
+    EXPECT_TRUE(player->paused());
+    EXPECT_EQ(player->levels(), (LevelList{0, 0.3, 0, 0, 0, 0}));
+    EXPECT_FALSE(player->engine().isRunning());
+    EXPECT_EQ(audio->starts, startsBefore);
+    player->resume();
+    EXPECT_TRUE(player->engine().isRunning());
+    EXPECT_NE(audio->latest->pull(512)[0], silence);
 }
 
 TEST_F(PlayerFixture, AMediaNoticePausesAPracticeWithoutAudioUntilAnswered)
