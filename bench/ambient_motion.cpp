@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paint time of one frame of the scene's ambient motion at 1280 × 800, for each kind with and without
 // rain. The view redraws at most 30 times a second, so a frame has 33 ms; the motion layer shares that
 // budget with the preview beneath it and the rest of the window. The seven mist banks are large radial

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application state with profiles of 1,000 to 100,000 records: start-up, one save (the first after
 // start and the ones after it), and the resident memory an AppModel holds for its records. Runs in a
 // temporary folder with an in-memory secret store: never the person's profile or keyring.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build the "Today" page for the start-up profile of 10,000 and 100,000 records (a quarter of
 // them completions): the companion card, its week dots, the night sky and "Again" each read the records.
 // Runs offscreen in temporary folders with an in-memory secret store and a silent player: never the

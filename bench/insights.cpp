@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build the written summary and the readable report over one person's history (the report's
 // goal: 100 ms at 100,000 records). The trends screen makes the summary once per change of the records,
 // the report each time it is shared; both must stay linear in the number of records (the report adds one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading JSON text into a document and writing records back as text, at the sizes the application
 // meets: a 1,000 / 10,000 / 100,000-record file, the built-in catalog and a large "items" reply.
 // Each text is read by the application's hand-written reader and by simdjson under the same rules.

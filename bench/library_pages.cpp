@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build the offline page with 400 cached media files and the sync page for a profile of
 // 10,000 records with 100 conflicts, and how many widgets each holds then (the cards are made as they
 // scroll into view). Target: under 50 ms each. Runs offscreen in temporary folders with an in-memory

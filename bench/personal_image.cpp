@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The personal picture's import: the time and the peak memory above idle for a 4 MiB 6000 × 4000 JPEG,
 // and the time to refuse a PNG whose header declares 30000 × 30000 pixels. Prints figures only.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real `orlenby` playing a practice, and its share of one core over 60 s in three states: playing
 # with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0 %), with its
 # wake-ups a second (context switches of all its threads, from /proc/PID/task/*/status) in each state

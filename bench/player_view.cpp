@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick's update of the player screen's live face (target: under 2 ms): the session clock's tick
 // and everything the screen recomputes and sets from it, then the same tick with the repaint it
 // causes. A "box" and a "calm" breathing practice with three steps, in a throw-away profile

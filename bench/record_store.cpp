@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to seal and write, and to read and open, one profile's record file, as the store grows from 1,000
 // to 100,000 records; and one local save into it.
 // Runs in a temporary folder with an in-memory secret store: never the person's profile or keyring.

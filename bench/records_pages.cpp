@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build the journal page and the trends page for a profile of 10,000 journal entries and 2,000
 // completions, and how many widgets each page holds then (the lists are made as they scroll into view,
 // so the count stays small). Target: under 100 ms each. Runs offscreen in temporary folders with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build the settings screen and to refresh it after a change of preferences for a profile of
 // 10,000 records, and to make the readable report when a share choice is picked. Target: under 50 ms
 // for building and refreshing. Runs offscreen in temporary folders with an in-memory secret store and

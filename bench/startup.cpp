@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From nothing to the first shown main window, in-process: the application object with all of its
 // loading, the player, the window with the home page, up to the window being exposed. With an empty
 // profile and with one of 10,000 and 100,000 records (goals: 250 ms and 1 s for the real binary, which

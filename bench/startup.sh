@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the real `orlenby` binary, measured from outside: milliseconds from the start of the
 # process to the X server mapping its main window, with an empty profile and with 10,000 and 100,000
 # records of a long-used profile, beside a bare Qt Widgets window (bench/bare-window) started the same way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to sync 1,000 to 30,000 pending records with the HTTPS server stand-in on 127.0.0.1, and its
 // parts: splitting into batches, encoding the request bodies, sealing and writing the record file,
 // settling one accepted batch, the requests alone, and the whole sync with its wall and CPU time. Runs in a

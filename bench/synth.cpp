@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesiser's cost: rendered seconds per wall second with all six layers on, fresh and after 30
 // days of frames (its cost must not grow with the process's age), the cost of one buffer of 256 frames
 // (a period of the dummy JACK device) and 512 frames, median and worst over 10,000, and the same while

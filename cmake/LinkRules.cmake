@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folder rules on the link lines: the configure step stops when a library links what its layer may
 # not, so a dependency the layers forbid fails the build, not a review.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parseJson: JSON text into a JSONValue document, one character at a time.
 //
 // Written by hand rather than over simdjson: building our document from simdjson's tape measured

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds the Release folder build-rel (figures come from Release builds only) and runs
 # every benchmark in bench/, printing their figures: each Google Benchmark program inside the throw-away
 # session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session and keyring), then the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Orlenby needs on Debian 12 (when run as root; otherwise prints the one command to run),
 # fetches the icon package from its lockfile, then configures and builds in ./build.
 set -euo pipefail

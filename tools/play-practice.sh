@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays a built-in practice with sound and voice for 20 s on a dummy sound device, on a virtual display,
 # with throw-away HOME and XDG folders and a D-Bus session and keyring of its own, then shows the
 # completion record it wrote. On the way, playerctl reads the title from the desktop media controls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and measures, from outside and without polling, the milliseconds until the X server
 // maps its first top-level window of a given title, then its resident memory a while later:
 //   first_window TITLE SETTLE_MS PROGRAM [ARGUMENTS...]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Uses the running application over AT-SPI as a screen reader would, and fails on what such a user
 would meet: a process that dies under the walk, a page that cannot be opened, a sidebar that selects
 more than one row, a control with no name, a favourite heart without a checked state.

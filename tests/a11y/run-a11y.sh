@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real application the way a screen reader does: on a virtual display of its own, inside the
 # throw-away session of with-session.sh (its own D-Bus session, HOME, XDG folders and gnome-keyring),
 # with an accessibility bus of its own, through AT-SPI (a11y-driver.py). Every process it starts is

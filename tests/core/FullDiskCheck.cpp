@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer on a real full file system: run by full-disk.sh inside a private mount namespace, with
 // ORLENBY_FULL_DISK_DIR naming a small tmpfs of its own. The old files must stay byte for byte as they
 // were and readable, each refusal must carry its writer's sentence, and nothing may be left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server operations of the application state against the HTTPS stand-in of the server, in-process on
 // 127.0.0.1 with a certificate authority made for each test and trusted only through the environment.
 #include "core/API.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: full-disk.sh CHECK_PROGRAM
 # Runs CHECK_PROGRAM with ORLENBY_FULL_DISK_DIR on a 256 KiB tmpfs that only a private mount namespace
 # sees (as root: unshare -m; otherwise a user namespace too: unshare -rm). Exits 77 (skipped) with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told about a scroll area while its page is shown, hidden and shrunk.
 
 #include "design/AccessibleScrollArea.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wrapping row of chips: items keep their widths and move to the next line when the row is full.
 
 #include "design/WrapLayout.h"

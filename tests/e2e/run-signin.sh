@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Signs in with the real application against the server stand-in over HTTPS, through the settings screen
 # and AT-SPI (signin-driver.py), with the set-up of run-a11y.sh: its own virtual display, D-Bus session,
 # throw-away HOME/XDG folders and gnome-keyring, accessibility bus. The application is given nothing

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Signs in over the settings screen of the running application as a screen-reader user would: opens
 "Settings" from the sidebar, enters the server address, saves it, enters the e-mail and password, presses
 "Sign in" and waits for the alert "Sync complete.". Then the account's name and e-mail must be shown,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: every decoder of the application on the same bytes. A decoder may refuse with a
 // sentence (VeskaError); anything else escaping, a crash, or a sanitizer report is a finding. A JSON
 // value that decodes must encode, and reading that back must give the same bytes. The application's

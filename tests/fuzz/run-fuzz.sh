@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: run-fuzz.sh SECONDS [BUILD_FOLDER]
 # Builds the decode fuzz target with clang's libFuzzer into BUILD_FOLDER (default build/fuzz) and runs
 # it for SECONDS on a corpus seeded from the built-in resources and the fixtures in tests/fuzz/seeds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved, learn and offline pages on a throw-away storage folder, with a player on fakes; the
 // offline downloads come from the HTTPS stand-in of the server (127.0.0.1, its certificate authority
 // trusted only through the environment).

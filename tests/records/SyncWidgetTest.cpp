@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync page against the HTTPS stand-in of the server (127.0.0.1, a certificate authority made for
 // the test and trusted only through the environment), on a throw-away storage folder.
 #include "core/AppModel.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command beside a dummy JACK server of its own: paced like a sound card (44,100 Hz, periods of
 # 256 frames), with a throw-away HOME and runtime folder and a server name no one else uses. The
 # server is stopped by its process id, whatever the command's result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against the HTTPS stand-in of the server, whose certificate authority is trusted only
 // through the check's options.
 #include "settings/AppUpdates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Gentle reminders" card over a fake notification centre: never the desktop's, which would show
 // notifications in the person's own session.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings screen on a model in a throw-away folder, a player on fake sound, and the HTTPS stand-in
 // of the server in-process (its certificate authority trusted through the environment only).
 #include "settings/SettingsView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update banner against the HTTPS stand-in, with an injected clock and user-defaults store.
 #include "settings/UpdateBanner.h"
 

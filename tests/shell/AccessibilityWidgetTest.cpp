@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Today and Explore with the keyboard alone and as a screen reader reads them: the Tab order follows
 // the visual order, every control has a name of its own, and opening a page and going back move the
 // focus where a person expects it.

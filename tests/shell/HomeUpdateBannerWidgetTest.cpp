@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update notice in its place on the home page, against the HTTPS stand-in.
 #include "ShellWidgetFixture.h"
 

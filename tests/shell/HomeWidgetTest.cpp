@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Today" page: its sections, the quick starts, the interrupted-session card and "Again".
 
 #include "ShellWidgetFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's shell: sidebar names, deep links, the launch refresh, the checkpoint on leaving the
 // active state, the toolbar, the mini player, the alert and the two overlays.
 

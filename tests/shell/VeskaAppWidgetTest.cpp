@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: windows, theme and text scale, the "Practice" menu, start-up states.
 
 #include "ShellWidgetFixture.h"

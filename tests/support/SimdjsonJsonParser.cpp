@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second JSON reader, over simdjson's validating DOM parser, held to the application's reading rules:
 // the tests, the fuzz target and the benchmark compare the application's hand-written reader with it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry: a Qt application object for the whole run, GoogleTest for the cases.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the application in the throw-away session of with-session.sh, checks that it keeps running,
 # then asks it to quit and expects a clean exit.
 #   app-smoke.sh APP                      a fresh home folder: the first start writes its preferences

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real processes in one throw-away session: a second start with a "veska" link hands it to the
 # running instance and ends with status 0; the first one opens that practice (its session checkpoint
 # appears in the storage folder) and still quits cleanly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a tracked C++ source of ours differs from what clang-format makes of it with the root style.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

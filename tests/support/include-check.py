@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a source includes across the folder rules; names file and line of each violation.
 
 The rules, from the bottom up: core holds state, storage and the server client and may use QtCore,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: link-check.sh PROGRAM...   Fails when a program loads Qt Widgets, Qt Gui, PortAudio or espeak-ng:
 # the core and the session engine are built and tested without widgets and without sound back-ends.
 set -uo pipefail

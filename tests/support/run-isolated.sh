@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a throw-away HOME and XDG folders, so it never sees the person's own profile.
 set -euo pipefail
 tmp=$(mktemp -d)

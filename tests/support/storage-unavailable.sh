@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # When the storage folder cannot be made (here a plain file stands where the folder belongs), the
 # application says why on standard error and ends with a failure status.
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real processes started together on one profile, round after round: exactly one keeps running, the
 # other hands its "veska" link over and ends with status 0, and the link is opened by the one that runs.
 #   two-starts.sh APP [ROUNDS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a D-Bus session of its own, with throw-away HOME and XDG folders, so a test that
 # starts a service there never reaches the person's own session bus. Inside it ORLENBY_PRIVATE_BUS=1
 # is set; tests that need the bus skip without it. Without dbus-run-session the command runs with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command the way the application must always be run by tests, scripts and benchmarks: with
 # throw-away HOME and XDG folders, inside a D-Bus session of its own, with a throw-away gnome-keyring
 # unlocked by a test password. Neither the person's own profile nor their keyring is ever reached.

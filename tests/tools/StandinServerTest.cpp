@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server stand-in, exercised over real HTTPS by a Qt network manager that trusts only the test CA.
 #include "StandinServer.h"
 #include "TestCertificates.h"

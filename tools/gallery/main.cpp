@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orlenby-gallery FOLDER: renders every shared view in every theme into FOLDER as PNG files
 // ("gallery-<theme>.png" for the whole sheet, "<theme>-<section>.png" for each card). The model runs on
 // a throw-away folder with an in-memory secret store and a fixed clock, never on the person's profile.

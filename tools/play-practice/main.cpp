@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orlenby-play-practice [PRACTICE-ID] [SECONDS]
 //
 // Plays a built-in practice through the application's own state and session engine, with the real

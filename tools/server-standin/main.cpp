@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orlenby-server-standin: the HTTPS stand-in of the server, started by hand or by a test harness.
 // The first line on stdout is "listening 127.0.0.1:PORT", so a harness can read the port before anything
 // else.

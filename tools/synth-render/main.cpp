@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the background layers for people to listen to:
 //   orlenby-synth-render --layers binaural,tone432 --seconds 10 --out calm.wav [--play] [--master 0.6]
 // A layer may carry its level: --layers rain=0.5,ocean=0.35. Without --out nothing is written.
