@@ -35,6 +35,12 @@ void ChipToggle::setOn(bool on)
     update();
 }
 
+void ChipToggle::setChoice(bool choice)
+{
+    setCheckable(choice);
+    update();
+}
+
 void ChipToggle::setLabel(const QString& label)
 {
     m_label = label;

@@ -10,8 +10,10 @@ class Theme;
 
 /// A selectable chip: icon and label in the subheadline font in a capsule (padding 12 × 8). While `on`
 /// it is filled with the accent colour with its text in the on-accent colour and is announced as
-/// selected; otherwise the surface colour with primary text, outlined in the line colour. A click
-/// emits `clicked` (the action) and does not change `on` by itself.
+/// selected; otherwise the surface colour with primary text, outlined in the line colour. A click (or
+/// its accessibility action) emits `clicked` (the action) and does not change `on` by itself. A chip is
+/// one choice among others (checkable) unless its owner makes it an action (`setChoice(false)`), as a
+/// chip that only opens another page or clears the others is: it is then a push button, never on.
 class ChipToggle : public PaintedButton {
     Q_OBJECT
 
@@ -20,6 +22,7 @@ public:
                QWidget* parent = nullptr);
 
     void setOn(bool on);
+    void setChoice(bool choice);
     bool isOn() const { return isChecked(); }
     void setLabel(const QString& label);
     QString label() const { return m_label; }

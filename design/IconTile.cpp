@@ -16,7 +16,6 @@ IconTile::IconTile(Theme& theme, const QString& icon, const QString& label, bool
                    std::optional<QString> extra, QWidget* parent)
     : PaintedButton(parent), m_theme(theme), m_icon(icon), m_label(label), m_on(on), m_extra(std::move(extra))
 {
-    setCheckable(true);
     setChecked(on);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -28,6 +27,12 @@ void IconTile::setOn(bool on)
     m_on = on;
     setChecked(on);
     update();
+}
+
+void IconTile::setChoice(bool choice)
+{
+    setCheckable(choice);
+    setChecked(choice && m_on);
 }
 
 void IconTile::setExtra(std::optional<QString> extra)

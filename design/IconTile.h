@@ -11,7 +11,9 @@ namespace veska {
 class Theme;
 
 /// A tile that acts as a button: a `TileFace` of icon, label, `on` and `extra`; a click (or Space,
-/// Enter) emits `clicked`, the tile's action. Accessible name: the label; selected while `on`.
+/// Enter, or its accessibility action) emits `clicked`, the tile's action. Accessible name: the label.
+/// A tile opens or makes something, so it is a push button; a tile that chooses among others is made
+/// checkable by its owner (`setChoice(true)`) and is then announced as checked while `on`.
 class IconTile : public PaintedButton {
     Q_OBJECT
 
@@ -20,6 +22,8 @@ public:
              std::optional<QString> extra = std::nullopt, QWidget* parent = nullptr);
 
     void setOn(bool on);
+    /// Whether the tile is one choice among others (checkable, checked while `on`) or an action.
+    void setChoice(bool choice);
     bool isOn() const { return m_on; }
     void setExtra(std::optional<QString> extra);
     QString label() const { return m_label; }

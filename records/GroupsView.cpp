@@ -136,6 +136,7 @@ GroupsView::GroupsView(AppModel& model, PlayerModel& player, Theme& theme, const
     m_kindLink = new ChipToggle(theme, QStringLiteral("list"),
                                 isRoutine() ? QStringLiteral("Collections") : QStringLiteral("Routines"));
     m_kindLink->setObjectName(QStringLiteral("kindLink"));
+    m_kindLink->setChoice(false);
     connect(m_kindLink, &QAbstractButton::clicked, this, &GroupsView::openOtherKind);
     strip->addChip(m_kindLink);
     addContent(strip);

@@ -55,8 +55,6 @@ JournalView::JournalView(AppModel& model, Theme& theme, FileSaver* saver, PageMa
     for (const auto& link : links) {
         auto* tile = new IconTile(theme, QString::fromUtf8(link.icon), QString::fromUtf8(link.label), false,
                                   std::nullopt, linkRow);
-        // A link, not a toggle: it never stays on.
-        tile->setCheckable(false);
         linkLayout->addWidget(tile, 0, Qt::AlignVCenter);
         m_links.push_back(tile);
     }

@@ -87,6 +87,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, Theme& theme, con
     for (const GoalChoice& choice : CatalogFilter::goalChoices()) {
         auto* tile = new IconTile(theme, choice.icon, choice.label, false, std::nullopt, tiles);
         tile->setAccessibleName(choice.accessibleLabel);
+        tile->setChoice(true);
         tileGrid->addWidget(tile, 0, column);
         tileGrid->setColumnStretch(column, 1);
         ++column;
@@ -144,6 +145,7 @@ ExploreView::ExploreView(AppModel& model, PlayerModel& player, Theme& theme, con
     }
     m_clearChip = new ChipToggle(theme, QStringLiteral("close"), QStringLiteral("Clear"));
     m_clearChip->setAccessibleName(QStringLiteral("Clear filters"));
+    m_clearChip->setChoice(false);
     connect(m_clearChip, &QAbstractButton::clicked, this, &ExploreView::clear);
     lengths->addChip(m_clearChip);
     addContent(lengths);

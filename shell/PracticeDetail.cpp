@@ -195,13 +195,12 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, Theme& them
                              actions);
     m_collection = new IconTile(theme, QStringLiteral("list"), QStringLiteral("Collection"), false,
                                 std::nullopt, actions);
-    // Links, not choices: they never show a selected state.
-    m_routine->setCheckable(false);
-    m_collection->setCheckable(false);
     auto* favourite = new FavouriteTile(theme, actions);
     m_favourite = favourite;
     m_evidenceTile =
         new IconTile(theme, QStringLiteral("book"), QStringLiteral("Evidence"), false, std::nullopt, actions);
+    // Shows or hides the evidence: a switch, announced as checked while shown.
+    m_evidenceTile->setChoice(true);
     for (QWidget* tile : {static_cast<QWidget*>(m_routine), static_cast<QWidget*>(m_collection),
                           static_cast<QWidget*>(m_favourite), static_cast<QWidget*>(m_evidenceTile)}) {
         actionRow->addWidget(tile, 1);

@@ -1,4 +1,6 @@
 #include "core/AppModel.h"
+#include "design/AccessibleButton.h"
+#include "design/AccessibleComboBox.h"
 #include "design/AccessibleScrollArea.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
@@ -105,6 +107,8 @@ int main(int argc, char** argv)
                      });
     quitOnTerminate(app);
     veska::AccessibleScrollArea::install();
+    veska::AccessibleButton::install();
+    veska::AccessibleComboBox::install();
     veska::ThemeApplier::useFusionStyle();
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));

@@ -168,6 +168,9 @@ TEST(IconTile, IsAKeyboardButtonNamedByItsLabel)
     IconTile tile(model.theme(), QStringLiteral("moon"), QStringLiteral("Sleep"), true);
     render(tile, QSize(160, tile.sizeHint().height()));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Sleep"));
+    // An action until its owner makes it a choice; a choice is checked while on.
+    EXPECT_FALSE(tile.isCheckable());
+    tile.setChoice(true);
     EXPECT_TRUE(tile.isChecked());
     EXPECT_EQ(tile.focusPolicy(), Qt::StrongFocus);
     QSignalSpy clicks(&tile, &QAbstractButton::clicked);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #ifdef ORLENBY_TEST_WIDGETS
+#include "design/AccessibleButton.h"
+#include "design/AccessibleComboBox.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -38,6 +41,11 @@ int main(int argc, char** argv)
 #endif
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("orlenby-tests"));
+#ifdef ORLENBY_TEST_WIDGETS
+    // Buttons answer assistive technologies as they do in the application.
+    veska::AccessibleButton::install();
+    veska::AccessibleComboBox::install();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
