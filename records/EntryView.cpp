@@ -97,7 +97,8 @@ void EntryView::buildHours(Card& card)
     // Shown only while the type is exactly "sleep"; what was typed stays for a switch back.
     m_hours = new QLineEdit(m_form.hours);
     m_hours->setObjectName(QStringLiteral("hoursField"));
-    connect(m_hours, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.hours = text; });
+    // Follows the text however it changes: text set over accessibility never emits `textEdited`.
+    connect(m_hours, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.hours = text; });
     m_hoursRow = FormRows::labelled(QStringLiteral("Sleep hours (optional)"), m_hours, &card);
     card.addContent(m_hoursRow);
 }
@@ -139,11 +140,12 @@ QLineEdit* EntryView::detailField(const QString& key)
     const auto it = m_form.context.find(key);
     auto* field = new QLineEdit(it == m_form.context.end() ? QString() : it->second);
     field->setObjectName(key + QStringLiteral("Field"));
-    connect(field, &QLineEdit::textEdited, this, [this, key, field](const QString& text) {
+    connect(field, &QLineEdit::textChanged, this, [this, key, field](const QString& text) {
         JournalRules::setDetail(m_form, key, text);
         const QString& kept = m_form.context[key];
         if (kept != text) {
             const int cursor = std::min(field->cursorPosition(), int(kept.size()));
+            const QSignalBlocker refill(field);
             field->setText(kept);
             field->setCursorPosition(cursor);
         }

@@ -33,11 +33,13 @@ ObservationView::ObservationView(AppModel& model, Theme& theme, LocalRecord reco
 
     m_before = new QLineEdit;
     m_before->setObjectName(QStringLiteral("beforeField"));
-    connect(m_before, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.before = text; });
+    // Both fields follow their text however it changes (text set over accessibility emits no
+    // `textEdited`); the refill from the record in `load` is not an edit.
+    connect(m_before, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.before = text; });
     card->addContent(FormRows::labelled(QStringLiteral("Before"), m_before, card));
     m_after = new QLineEdit;
     m_after->setObjectName(QStringLiteral("afterField"));
-    connect(m_after, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.after = text; });
+    connect(m_after, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.after = text; });
     card->addContent(FormRows::labelled(QStringLiteral("After"), m_after, card));
 
     m_usefulness = new QComboBox;
@@ -63,6 +65,8 @@ ObservationView::ObservationView(AppModel& model, Theme& theme, LocalRecord reco
 void ObservationView::load()
 {
     m_form = JournalRules::observationForm(m_record);
+    const QSignalBlocker quietBefore(m_before);
+    const QSignalBlocker quietAfter(m_after);
     m_before->setText(m_form.before);
     m_after->setText(m_form.after);
     m_usefulness->setCurrentIndex(m_usefulness->findData(m_form.helpfulness));

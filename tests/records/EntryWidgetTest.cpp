@@ -3,6 +3,8 @@
 #include "records/EntryView.h"
 #include "records/ObservationView.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -16,6 +18,15 @@
 
 namespace veska::test {
 namespace {
+
+/// Sets a field's whole text as a screen reader does, through the EditableText interface.
+void setOverAccessibility(QLineEdit* field, const QString& text)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->editableTextInterface(), nullptr);
+    face->editableTextInterface()->replaceText(0, int(field->text().size()), text);
+}
 
 struct EntryFixture : RecordsFixture {
     // The model's "now" is 13 March 15:00 UTC: already 14 March in Tokyo.
@@ -97,6 +108,26 @@ TEST_F(EntryFixture, SleepHoursTypedInTheFormSaveAsTyped)
     ASSERT_EQ(journal().size(), 1u);
     EXPECT_EQ(journal()[0].payload.at(PayloadKey::hours), JSONValue(QStringLiteral("7.5")));
     EXPECT_EQ(journal()[0].payload.at(PayloadKey::type), JSONValue(QStringLiteral("sleep")));
+}
+
+// Text set over accessibility emits no `textEdited`; the form still holds it, and its rules still apply.
+TEST_F(EntryFixture, TextSetOverAccessibilityIsSavedAsIfTyped)
+{
+    EntryView* editor = open();
+    pick(editor->typeField(), QStringLiteral("sleep"));
+    setOverAccessibility(editor->hoursField(), QStringLiteral("7.5"));
+    QTest::mouseClick(editor->detailsToggle(), Qt::LeftButton);
+    setOverAccessibility(editor->detailFields()[1], QStringLiteral("06:30"));
+    setOverAccessibility(editor->detailFields()[5], QString(300, QLatin1Char('t')));
+    EXPECT_EQ(editor->detailFields()[5]->text().size(), 200);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(journal().size(), 1u);
+    const Payload saved = journal()[0].payload;
+    EXPECT_EQ(saved.at(PayloadKey::hours), JSONValue(QStringLiteral("7.5")));
+    const JSONObject context = saved.at(PayloadKey::context).objectValue();
+    EXPECT_EQ(context.size(), 2u);
+    EXPECT_EQ(context.at(QStringLiteral("wake_time")), JSONValue(QStringLiteral("06:30")));
+    EXPECT_EQ(context.at(QStringLiteral("triggers")).text().size(), 200);
 }
 
 TEST_F(EntryFixture, ABodyMapEntryIsWrittenOnItsLocalDayWithItsLocationAndNothingElse)
@@ -256,6 +287,18 @@ TEST_F(ObservationFixture, AFailingAfterLeavesTheRecordUntouchedAndTheFormOpen)
     EXPECT_EQ(saved.at(PayloadKey::before), JSONValue(4));
     EXPECT_EQ(saved.at(PayloadKey::after), JSONValue(2));
     EXPECT_EQ(saved.at(PayloadKey::helpfulness), JSONValue(QString()));
+}
+
+TEST_F(ObservationFixture, NumbersSetOverAccessibilityAreSaved)
+{
+    const QString id = completion();
+    ObservationView* editor = open(id);
+    setOverAccessibility(editor->beforeField(), QStringLiteral("3"));
+    setOverAccessibility(editor->afterField(), QStringLiteral("8"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(model->message(), QString());
+    EXPECT_EQ(record(id)->payload.at(PayloadKey::before), JSONValue(3));
+    EXPECT_EQ(record(id)->payload.at(PayloadKey::after), JSONValue(8));
 }
 
 TEST_F(ObservationFixture, OnlyAShowFromTheApplicationRefillsTheForm)
