@@ -153,6 +153,8 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
     auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("entryCard"));
     card->setProperty("recordId", record.id);
+    card->setAccessibleName(
+        JournalRules::entrySpokenLabel(type, rating, JSONValue::payloadText(PayloadKey::date, {}, payload)));
 
     // 1. The header.
     auto* header = new QWidget(card);

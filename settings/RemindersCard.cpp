@@ -63,9 +63,15 @@ RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme&
 
     m_enabled->setObjectName(QStringLiteral("reminderSwitch"));
     addContent(m_enabled);
-    addContent(m_time);
-    addContent(m_quietStart);
-    addContent(m_quietEnd);
+    // Each time field keeps its label in view: a placeholder is gone as soon as the field holds a time.
+    for (QLineEdit* field : {m_time, m_quietStart, m_quietEnd}) {
+        auto* caption = new QLabel(field->accessibleName(), this);
+        caption->setObjectName(field->objectName() + QStringLiteral("Label"));
+        caption->setTextFormat(Qt::PlainText);
+        caption->setBuddy(field);
+        addContent(caption);
+        addContent(field);
+    }
 
     auto* days = new QWidget(this);
     days->setObjectName(QStringLiteral("reminderDays"));

@@ -100,6 +100,19 @@ QString dateChip(const QString& date)
     return TextRules::firstGraphemes(date, 10);
 }
 
+QString entrySpokenLabel(const QString& type, qint64 rating, const QString& date)
+{
+    QStringList parts;
+    if (const QString shown = capitalised(type); !shown.isEmpty()) {
+        parts << shown;
+    }
+    parts << QStringLiteral("%1 out of 10").arg(rating);
+    if (const QString day = dateChip(date); !day.isEmpty()) {
+        parts << day;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 qint64 wholeRating(double rating)
 {
     if (!std::isfinite(rating)) {

@@ -51,6 +51,11 @@ bool hasEntries(const std::vector<LocalRecord>& records);
 /// What a date chip shows: the first 10 characters of the stored date text (all of it when shorter).
 QString dateChip(const QString& date);
 
+/// What a screen reader calls an entry's card, so that the cards (and their "Edit entry" and "Delete
+/// entry" buttons) can be told apart: the shown type, the rating out of ten and the date chip's text,
+/// as "Stress, 5 out of 10, 2026-12-30"; an empty type or date is left out.
+QString entrySpokenLabel(const QString& type, qint64 rating, const QString& date);
+
 /// A rating as the whole number a card, a meter or the editor shows: truncated toward zero; a rating
 /// that is not finite counts as 0 (converting one to an integer would be undefined).
 qint64 wholeRating(double rating);

@@ -92,6 +92,23 @@ TEST(JournalRules, VisibleEntriesFilterByExactTypeNewestFirstWithTiesInStoredOrd
     EXPECT_EQ(JournalRules::dateChip(QStringLiteral("2025")), QStringLiteral("2025"));
 }
 
+TEST(JournalRules, AnEntryCardIsNamedByItsTypeRatingAndDay)
+{
+    const struct {
+        QString type;
+        qint64 rating;
+        QString date;
+        QString spoken;
+    } cases[] = {
+        {"stress", 5, "2026-12-30T08:00:00Z", "Stress, 5 out of 10, 2026-12-30"},
+        {"sleep", 0, "2026-12-30", "Sleep, 0 out of 10, 2026-12-30"},
+        {"", 7, "", "7 out of 10"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JournalRules::entrySpokenLabel(c.type, c.rating, c.date), c.spoken);
+    }
+}
+
 TEST(JournalRules, WholeRatingTruncatesAndCountsWhatIsNotFiniteAsZero)
 {
     EXPECT_EQ(JournalRules::wholeRating(9.9), 9);

@@ -157,6 +157,8 @@ TEST_F(JournalFixture, CardsShowTheTruncatedRatingTheNoteAsPlainTextAndSleepHour
     }
     EXPECT_EQ(ratings, (QStringList{"8", "9", "0", "0"}));
     QWidget* sleepCard = view->entryList()->row(1);
+    // Named, so that its buttons can be told from those of the other cards.
+    EXPECT_EQ(sleepCard->accessibleName(), QStringLiteral("Sleep, 9 out of 10, 2025-03-04"));
     const auto* note = sleepCard->findChild<QLabel*>(QStringLiteral("noteLabel"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->textFormat(), Qt::PlainText);

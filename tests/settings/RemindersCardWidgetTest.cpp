@@ -258,6 +258,14 @@ TEST_F(ReminderCardFixture, EveryControlHasANameAndIsReachedByTheKeyboard)
     EXPECT_EQ(focusable, 1 + 3 + 7 + 2);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(card.daySwitch(4))->text(QAccessible::Name),
               QStringLiteral("Wednesday"));
+    // A filled time field still shows what it is: a label of its own, tied to it.
+    for (const char* name : {"reminderTimeField", "quietStartField", "quietEndField"}) {
+        const auto* label = card.findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Label"));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->isHidden());
+        EXPECT_EQ(label->buddy()->objectName(), QString::fromLatin1(name));
+        EXPECT_EQ(label->text(), label->buddy()->accessibleName());
+    }
 
     // Tab walks the form top to bottom and ends on the two buttons.
     card.enabledSwitch()->setFocus();
