@@ -199,7 +199,7 @@ GroupDetail::GroupDetail(AppModel& model, PlayerModel& player, Theme& theme, con
 
     connect(&model, &AppModel::recordsChanged, this, &GroupDetail::refresh);
     connect(&model, &AppModel::practicesChanged, this, &GroupDetail::refresh);
-    connect(&model, &AppModel::preferencesChanged, this, &GroupDetail::refresh);
+    connect(&theme, &Theme::changed, this, &GroupDetail::refresh);
     connect(&player, &PlayerModel::practiceChanged, this, &GroupDetail::refresh);
     refresh();
 }

@@ -42,7 +42,7 @@ GroupPicker::GroupPicker(AppModel& model, Theme& theme, const Practice& practice
                 .arg(m_theme.palette().accentColor.name()));
     };
     restyleLink();
-    connect(&model, &AppModel::preferencesChanged, m_create, restyleLink);
+    connect(&theme, &Theme::changed, m_create, restyleLink);
     connect(m_create, &QPushButton::clicked, this, [this] { Q_EMIT createRequested(m_kind); });
     addContent(m_create);
     addStretch();

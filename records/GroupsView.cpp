@@ -204,7 +204,7 @@ GroupsView::GroupsView(AppModel& model, PlayerModel& player, Theme& theme, const
     connect(&model, &AppModel::practicesChanged, this, &GroupsView::rebuild);
     connect(&model, &AppModel::practicesChanged, this, &GroupsView::refreshTemplates);
     connect(&player, &PlayerModel::practiceChanged, this, &GroupsView::rebuild);
-    connect(&model, &AppModel::preferencesChanged, this, &GroupsView::restyle);
+    connect(&theme, &Theme::changed, this, &GroupsView::restyle);
     restyle();
     refreshTemplates();
     rebuild();

@@ -81,7 +81,7 @@ RoutineStepEditor::RoutineStepEditor(AppModel& model, Theme& theme, const QStrin
     setTabOrder(m_voice, m_sound);
     setTabOrder(m_sound, m_save);
 
-    connect(&model, &AppModel::preferencesChanged, this, &RoutineStepEditor::restyle);
+    connect(&theme, &Theme::changed, this, &RoutineStepEditor::restyle);
     restyle();
     load();
 }

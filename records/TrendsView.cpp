@@ -93,7 +93,7 @@ TrendsView::TrendsView(AppModel& model, Theme& theme, FileSaver* saver, QWidget*
                 .arg(accent.name()));
     };
     restyleShare();
-    connect(&model, &AppModel::preferencesChanged, m_share, restyleShare);
+    connect(&theme, &Theme::changed, m_share, restyleShare);
     useful->addContent(m_share);
     addContent(useful);
 
@@ -110,7 +110,7 @@ TrendsView::TrendsView(AppModel& model, Theme& theme, FileSaver* saver, QWidget*
                 .arg(p.surfaceColor.name(), p.lineColor.name(), p.accentColor.name()));
     };
     restyleLinks();
-    connect(&model, &AppModel::preferencesChanged, this, restyleLinks);
+    connect(&theme, &Theme::changed, this, restyleLinks);
 
     // 3. The period.
     m_daysField = new QComboBox;

@@ -49,7 +49,7 @@ CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, Theme& theme,
     });
     connect(&model, &AppModel::recordsChanged, this, &CompanionCard::refresh);
     connect(&model, &AppModel::practicesChanged, this, &CompanionCard::refresh);
-    connect(&model, &AppModel::preferencesChanged, this, &CompanionCard::refresh);
+    connect(&theme, &Theme::changed, this, &CompanionCard::refresh);
     refresh();
 }
 

@@ -86,7 +86,7 @@ MiniPlayer::MiniPlayer(AppModel& model, PlayerModel& player, Theme& theme, QWidg
     connect(&player, &PlayerModel::pausedChanged, this, &MiniPlayer::refresh);
     // Only the remaining time follows the clock; nothing else is redone four times a second.
     connect(&player, &PlayerModel::elapsedChanged, this, &MiniPlayer::refreshClock);
-    connect(&model, &AppModel::preferencesChanged, this, &MiniPlayer::restyle);
+    connect(&theme, &Theme::changed, this, &MiniPlayer::restyle);
     restyle();
     refresh();
 }

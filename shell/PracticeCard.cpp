@@ -151,7 +151,7 @@ PracticeCard::PracticeCard(AppModel& model, PlayerModel& player, Theme& theme, c
     m_heart = new HeartButton(model, theme, practice, this);
     connect(this, &QAbstractButton::clicked, this, &PracticeCard::open);
     theme.repaintOnChange(this);
-    connect(&model, &AppModel::preferencesChanged, m_frame, qOverload<>(&QWidget::update));
+    connect(&theme, &Theme::changed, m_frame, qOverload<>(&QWidget::update));
 }
 
 QAbstractButton* PracticeCard::heartButton() const

@@ -218,7 +218,7 @@ PracticeDetail::PracticeDetail(AppModel& model, PlayerModel& player, Theme& them
 
     connect(&model, &AppModel::recordsChanged, this, &PracticeDetail::refreshState);
     connect(&model, &AppModel::busyChanged, this, &PracticeDetail::refreshState);
-    connect(&model, &AppModel::preferencesChanged, this, &PracticeDetail::refreshState);
+    connect(&theme, &Theme::changed, this, &PracticeDetail::refreshState);
     refreshState();
 }
 

@@ -47,7 +47,7 @@ StorageFailureView::StorageFailureView(AppModel& model, Theme& theme, QWidget* p
 
     connect(&model, &AppModel::messageChanged, this, &StorageFailureView::refresh);
     connect(&model, &AppModel::fatalChanged, this, &StorageFailureView::refresh);
-    connect(&model, &AppModel::preferencesChanged, this, [this] { update(); });
+    connect(&theme, &Theme::changed, this, [this] { update(); });
     refresh();
 }
 

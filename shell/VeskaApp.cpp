@@ -133,7 +133,7 @@ void VeskaApp::buildMainWindow()
     window->addAction(m_menu->pauseAction());
     window->addAction(m_menu->finishAction());
 
-    connect(m_model.get(), &AppModel::preferencesChanged, window, [this] { applyTextScale(); });
+    connect(m_theme.get(), &Theme::textScaleChanged, window, [this] { applyTextScale(); });
     m_main = window;
     applyTextScale();
 }
@@ -142,7 +142,7 @@ void VeskaApp::applyTextScale()
 {
     if (m_main) {
         // With large text on, nothing in the main window is drawn smaller than the extra-large size.
-        Typography::setScale(m_main, m_model->preferences().largeText ? Typography::largeTextScale : 1.0);
+        Typography::setScale(m_main, m_theme->textScale());
     }
 }
 

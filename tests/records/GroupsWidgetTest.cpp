@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace veska::test {
 namespace {
 
@@ -684,6 +686,60 @@ TEST_F(GroupsFixture, ScreenshotsForPeople)
         navigator->push(new RoutineStepEditor(*model, theme, "r1", practice("comfortable-breathing")));
         settle(20);
         screenshot(*navigator, QStringLiteral("step-editor") + suffix);
+    }
+}
+
+// ---- Theme ------------------------------------------------------------------------------------------
+
+TEST_F(GroupsFixture, PagesTakeNewColoursFromTheThemeAlone)
+{
+    saveGroup("r1", Payload{{PayloadKey::name, JSONValue("Mine")},
+                            {PayloadKey::sessionIds, JSONValue(strings({"desk-reset"}))}});
+    struct Case {
+        const char* page;
+        std::function<QWidget*()> open;
+        // The control whose colours the page sets itself; asked again after the change, as a page may
+        // rebuild it.
+        std::function<QWidget*(QWidget*)> styled;
+    };
+    const Case cases[] = {
+        {"routines", [&] { return openGroups(RecordKind::routine); },
+         [](QWidget* page) -> QWidget* { return static_cast<GroupsView*>(page)->newButton(); }},
+        {"routine detail", [&] { return openDetail("r1"); },
+         [](QWidget* page) -> QWidget* { return static_cast<GroupDetail*>(page)->playButton(); }},
+        {"step editor",
+         [&] {
+             auto* editor = new RoutineStepEditor(*model, theme, "r1", practice("desk-reset"));
+             navigator->setRoot(editor);
+             return editor;
+         },
+         [](QWidget* page) -> QWidget* { return static_cast<RoutineStepEditor*>(page)->saveButton(); }},
+        {"group picker",
+         [&] {
+             auto* picker = new GroupPicker(*model, theme, practice("desk-reset"), RecordKind::routine);
+             navigator->setRoot(picker);
+             return picker;
+         },
+         [](QWidget* page) -> QWidget* { return static_cast<GroupPicker*>(page)->createLink(); }},
+    };
+    const QString evergreen = Theme(QStringLiteral("Evergreen")).palette().accentColor.name();
+    const QString ivory = Theme(QStringLiteral("Ivory")).palette().accentColor.name();
+    ASSERT_NE(evergreen, ivory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        // The preferences stay as they are: only the theme the page was given changes.
+        theme.setName(QStringLiteral("Evergreen"));
+        QWidget* page = c.open();
+        navigator->show();
+        settle();
+        ASSERT_NE(c.styled(page), nullptr);
+        EXPECT_TRUE(c.styled(page)->styleSheet().contains(evergreen));
+        theme.setName(QStringLiteral("Ivory"));
+        settle();
+        EXPECT_TRUE(c.styled(page)->styleSheet().contains(ivory));
+        EXPECT_FALSE(c.styled(page)->styleSheet().contains(evergreen));
+        navigator->setRoot(nullptr);
+        settle();
     }
 }
 

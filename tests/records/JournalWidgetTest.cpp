@@ -351,6 +351,18 @@ TEST_F(TrendsFixture, DailyAveragesPerTypeOverThePickedPeriod)
     EXPECT_EQ(cardValues(*view, 1).size(), 1);
 }
 
+TEST_F(TrendsFixture, TheShareLinkAndCompletionRowsTakeNewColoursFromTheThemeAlone)
+{
+    TrendsView* view = open();
+    const QString ivory = Theme(QStringLiteral("Ivory")).palette().accentColor.name();
+    ASSERT_FALSE(view->shareButton()->styleSheet().contains(ivory));
+    // The preferences stay as they are: only the theme the page was given changes.
+    model.theme().setName(QStringLiteral("Ivory"));
+    settle();
+    EXPECT_TRUE(view->shareButton()->styleSheet().contains(ivory));
+    EXPECT_TRUE(view->completionList()->styleSheet().contains(ivory));
+}
+
 TEST_F(TrendsFixture, CompletionsAreListedNewestFirstAndOpenTheObservationEditor)
 {
     save(RecordKind::completion, {{PayloadKey::title, JSONValue(QStringLiteral("Box breath"))},

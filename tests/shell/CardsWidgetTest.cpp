@@ -103,6 +103,20 @@ TEST_F(CardsFixture, FeatureAndCompanionCardsOpenTheirPracticesPage)
     EXPECT_TRUE(companion->titleLabel()->isHidden());
 }
 
+TEST_F(CardsFixture, TheCompanionsBeginButtonTakesNewColoursFromTheThemeAlone)
+{
+    auto* companion = new CompanionCard(*model, *player, *theme);
+    companion->setTimeZone(QTimeZone::utc());
+    showAsRoot(companion);
+    settle();
+    const QString ivory = Theme(QStringLiteral("Ivory")).palette().accentColor.name();
+    ASSERT_FALSE(companion->beginButton()->styleSheet().contains(ivory));
+    // The preferences stay as they are: only the theme the card was given changes.
+    theme->setName(QStringLiteral("Ivory"));
+    settle();
+    EXPECT_TRUE(companion->beginButton()->styleSheet().contains(ivory));
+}
+
 TEST_F(CardsFixture, TheNavigatorGoesBackAndDeletesTheLeftPage)
 {
     auto* root = showAsRoot(new QWidget);

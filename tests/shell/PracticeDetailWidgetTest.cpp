@@ -83,6 +83,20 @@ struct DetailFixture : test::ShellFixture {
 
 } // namespace
 
+TEST_F(DetailFixture, StartAndSourceLinksTakeNewColoursFromTheThemeAlone)
+{
+    PracticeDetail* page = open(samplePractice());
+    const QString ivory = Theme(QStringLiteral("Ivory")).palette().accentColor.name();
+    ASSERT_FALSE(page->startButton()->styleSheet().contains(ivory));
+    // The preferences stay as they are: only the theme the page was given changes.
+    theme->setName(QStringLiteral("Ivory"));
+    settle();
+    EXPECT_TRUE(page->startButton()->styleSheet().contains(ivory));
+    for (const QPushButton* link : page->sourceButtons()) {
+        EXPECT_TRUE(link->styleSheet().contains(ivory));
+    }
+}
+
 TEST_F(DetailFixture, StartWhileAnotherPracticeIsLoadedSaysSoAndOpensNoSheet)
 {
     PracticeDetail* page = open(samplePractice());
