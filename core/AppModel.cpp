@@ -9,6 +9,7 @@
 #include "core/RecordKinds.h"
 #include "core/RecordStore.h"
 #include "core/Sha256.h"
+#include "core/StorageFiles.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -72,10 +73,15 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
 
     // Step 3: the record store makes the folders; without them the application cannot run. They are
     // the person's alone: made 0700, and an older folder of ours that others could read is closed.
+    // A link in place of "records" is left as it is (its target is not ours to change); the store
+    // refuses it and start-up ends in the storage-failure state with that sentence.
     const QString recordsFolder = m_root + QStringLiteral("/records");
+    const bool recordsLinked = QFileInfo(recordsFolder).isSymLink();
     FileWriter::keepFolderPrivate(m_root);
-    FileWriter::keepFolderPrivate(recordsFolder);
-    if (!FileWriter::makeFolder(recordsFolder)) {
+    if (!recordsLinked) {
+        FileWriter::keepFolderPrivate(recordsFolder);
+    }
+    if (!recordsLinked && !FileWriter::makeFolder(recordsFolder)) {
         throw StorageUnavailable("Unable to open application storage: The folder " +
                                  recordsFolder.toStdString() + " could not be created.");
     }
@@ -101,12 +107,9 @@ void AppModel::startUp(bool folderExisted)
 {
     // Step 4: preferences.
     const QString prefsPath = m_root + QStringLiteral("/preferences.json");
-    if (QFileInfo::exists(prefsPath)) {
-        QFile f(prefsPath);
-        if (!f.open(QIODevice::ReadOnly)) {
-            throw VeskaError("The preferences file could not be read.");
-        }
-        setPreferences(Codec::decode<Preferences>(f.readAll()));
+    if (const auto bytes = StorageFiles::read(m_root, prefsPath,
+                                              QStringLiteral("The preferences file could not be read."))) {
+        setPreferences(Codec::decode<Preferences>(*bytes));
     } else if (!folderExisted) {
         Preferences p = m_preferences;
         p.server = m_environment.defaultServer;
@@ -217,12 +220,9 @@ void AppModel::loadCatalog()
 {
     const QString cache = catalogCacheURL();
     Catalog catalog;
-    if (QFileInfo::exists(cache)) {
-        QFile f(cache);
-        if (!f.open(QIODevice::ReadOnly)) {
-            throw VeskaError("The cached catalog could not be read.");
-        }
-        catalog = Codec::decode<Catalog>(f.readAll());
+    if (const auto bytes =
+            StorageFiles::read(m_root, cache, QStringLiteral("The cached catalog could not be read."))) {
+        catalog = Codec::decode<Catalog>(*bytes);
     } else {
         catalog = builtInCatalog();
     }
@@ -231,9 +231,9 @@ void AppModel::loadCatalog()
 
 void AppModel::writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    FileWriter::write(path, bytes,
-                      QStringLiteral("Could not write %1; the previous file is preserved.")
-                          .arg(QFileInfo(path).fileName()));
+    StorageFiles::write(m_root, path, bytes,
+                        QStringLiteral("Could not write %1; the previous file is preserved.")
+                            .arg(QFileInfo(path).fileName()));
 }
 
 void AppModel::savePreferences()
@@ -507,7 +507,8 @@ QCoro::Task<QString> AppModel::fetchMedia(QString id)
                                          QStringLiteral("audio/wav"),  QStringLiteral("audio/x-wav"),
                                          QStringLiteral("audio/ogg"),  QStringLiteral("application/ogg")};
     const QString destination = mediaURL(id);
-    if (QFileInfo::exists(destination)) {
+    // The path goes to a player or an image reader: a link in the cache is refused, never handed on.
+    if (StorageFiles::exists(m_root, destination)) {
         co_return destination;
     }
     const QString server = m_preferences.server;
@@ -518,7 +519,7 @@ QCoro::Task<QString> AppModel::fetchMedia(QString id)
     // The reply goes into a temporary file beside its place in the cache, which it takes only once the
     // whole reply arrived and was written; a failure anywhere leaves no file behind.
     const QString notStored = QStringLiteral("The downloaded media could not be stored.");
-    if (!FileWriter::makeFolder(QFileInfo(destination).absolutePath())) {
+    if (!StorageFiles::makeFolder(m_root, QFileInfo(destination).absolutePath())) {
         throw VeskaError(notStored);
     }
     auto file = std::make_shared<FileWriter>(destination, notStored);
@@ -537,7 +538,7 @@ QCoro::Task<QString> AppModel::fetchMedia(QString id)
     if (!result.complete) {
         throw VeskaError(transportSentence(QNetworkReply::RemoteHostClosedError, false));
     }
-    if (QFileInfo::exists(destination)) {
+    if (StorageFiles::exists(m_root, destination)) {
         // Another download of the same id finished first; its file stays as it is.
         co_return destination;
     }

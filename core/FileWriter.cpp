@@ -3,8 +3,10 @@
 #include "core/VeskaError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veska {
@@ -139,17 +141,17 @@ bool FileWriter::makeFolder(const QString& path)
 
 bool FileWriter::keepFolderPrivate(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isDir() || info.ownerId() != uint(::geteuid())) {
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
         return true;
     }
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!(info.permissions() & others)) {
+    if ((info.st_mode & 077) == 0) {
         return true;
     }
-    return QFile::setPermissions(path, ownerFolder);
+    // Only what others may do is taken away: a folder its owner made read-only stays read-only, and
+    // writes into it are refused as they would be anywhere else.
+    return ::chmod(QFile::encodeName(path).constData(), info.st_mode & 07700) == 0;
 }
 
 } // namespace veska

@@ -31,8 +31,9 @@ public:
     /// one could not be made.
     static bool makeFolder(const QString& path);
 
-    /// Makes an existing folder of ours owner-only (0700) when others may enter or read it; a folder
-    /// of another user is left alone. False when the mode could not be changed.
+    /// Takes away the group's and others' access to an existing folder of ours, keeping the owner's
+    /// own bits as they are; a folder of another user is left alone. False when the mode could not be
+    /// changed.
     static bool keepFolderPrivate(const QString& path);
 
     /// A file written in pieces (a download): open(), append() each piece, then commit(); destroying

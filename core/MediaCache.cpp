@@ -1,6 +1,7 @@
 #include "core/MediaCache.h"
 
 #include "core/AppModel.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 
 #include <QFile>
@@ -12,6 +13,21 @@
 namespace veska::MediaCache {
 
 namespace {
+
+// A cached file is a regular file of ours: a link in its place counts as nothing cached.
+std::optional<QFileInfo> cachedFile(const AppModel& model, const QString& path)
+{
+    try {
+        StorageFiles::refuseLinks(model.root(), path);
+    } catch (const VeskaError&) {
+        return std::nullopt;
+    }
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return std::nullopt;
+    }
+    return info;
+}
 
 std::optional<QString> pathOf(const AppModel& model, const QString& id)
 {
@@ -27,7 +43,7 @@ std::optional<QString> pathOf(const AppModel& model, const QString& id)
 bool isCached(const AppModel& model, const QString& id)
 {
     const auto path = pathOf(model, id);
-    return path && QFileInfo(*path).isFile();
+    return path && cachedFile(model, *path);
 }
 
 qint64 cachedBytes(const AppModel& model, const QStringList& ids)
@@ -39,9 +55,8 @@ qint64 cachedBytes(const AppModel& model, const QStringList& ids)
             continue;
         }
         if (const auto path = pathOf(model, id)) {
-            const QFileInfo info(*path);
-            if (info.isFile()) {
-                total += info.size();
+            if (const auto info = cachedFile(model, *path)) {
+                total += info->size();
             }
         }
     }
@@ -51,6 +66,7 @@ qint64 cachedBytes(const AppModel& model, const QStringList& ids)
 void remove(const AppModel& model, const QString& id)
 {
     const QString path = model.mediaURL(id);
+    StorageFiles::refuseLinks(model.root(), path);
     QFile file(path);
     if (!file.remove()) {
         throw VeskaError(file.errorString());
@@ -61,7 +77,7 @@ void removeAll(const AppModel& model, const QStringList& ids)
 {
     for (const QString& id : ids) {
         const auto path = pathOf(model, id);
-        if (!path || !QFileInfo::exists(*path)) {
+        if (!path || !StorageFiles::exists(model.root(), *path)) {
             continue;
         }
         QFile file(*path);

@@ -1,7 +1,8 @@
 #include "core/PersonalImage.h"
 
 #include "core/AppModel.h"
-#include "core/FileWriter.h"
+#include "core/Logging.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 
 #include <QFile>
@@ -16,12 +17,18 @@ QString path(const AppModel& model)
 QByteArray import(const AppModel& model, ImagePreparer& preparer, const QString& picked)
 {
     const QByteArray bytes = preparer.prepare(picked);
-    FileWriter::write(path(model), bytes, cannotSave);
+    StorageFiles::write(model.root(), path(model), bytes, cannotSave);
     return bytes;
 }
 
 QByteArray load(const AppModel& model)
 {
+    try {
+        StorageFiles::refuseLinks(model.root(), path(model));
+    } catch (const VeskaError& e) {
+        qCWarning(lcStore) << "The personal image is not shown:" << e.message();
+        return {};
+    }
     QFile file(path(model));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -35,6 +42,7 @@ QByteArray load(const AppModel& model)
 
 void remove(const AppModel& model)
 {
+    StorageFiles::refuseLinks(model.root(), path(model));
     QFile file(path(model));
     if (!file.exists()) {
         return;

@@ -5,6 +5,7 @@
 #include "core/FreedMemory.h"
 #include "core/RecordCipher.h"
 #include "core/RecordKinds.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 
 #include <QDir>
@@ -211,8 +212,18 @@ RecordStore::RecordStore(const QString& root, SecretStore& secrets) : m_root(roo
     makeFolder();
 }
 
+QString RecordStore::storageFolder() const
+{
+    return QFileInfo(QDir::cleanPath(m_root)).path();
+}
+
 void RecordStore::makeFolder() const
 {
+    // A link in place of the folder is left alone here; every operation then refuses it with its
+    // sentence, which start-up shows.
+    if (QFileInfo(m_root).isSymLink()) {
+        return;
+    }
     if (!FileWriter::makeFolder(m_root)) {
         throw VeskaError("The records folder could not be created.");
     }
@@ -235,7 +246,8 @@ bool RecordStore::isPrivate(const LocalRecord& record)
 
 bool RecordStore::hasSealedFiles() const
 {
-    const QFileInfoList files = QDir(m_root).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList files =
+        QDir(m_root).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& info : files) {
         QFile f(info.filePath());
         if (f.open(QIODevice::ReadOnly) && startsWithMagic(f.read(magicLength))) {
@@ -248,20 +260,13 @@ bool RecordStore::hasSealedFiles() const
 std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& sealed,
                                                std::vector<QByteArray>& texts) const
 {
-    const QString path = fileURL(scope);
     sealed = true;
-    if (!QFileInfo::exists(path)) {
+    const std::optional<QByteArray> read = StorageFiles::read(
+        storageFolder(), fileURL(scope), QStringLiteral("The record file could not be read."));
+    if (!read) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw VeskaError("The record file could not be read.");
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw VeskaError("The record file could not be read.");
-    }
-    file.close();
+    const QByteArray& bytes = *read;
 
     sealed = startsWithMagic(bytes);
     QByteArray content;
@@ -342,6 +347,8 @@ RecordStore::Draft RecordStore::copyOf(const Scope& s)
 void RecordStore::writeList(const QString& scope, const std::vector<LocalRecord>& list,
                             std::vector<QByteArray>& json) const
 {
+    // Before anything is sealed: sealing looks at the folder's other files.
+    StorageFiles::refuseLinks(storageFolder(), fileURL(scope));
     // The file is the records' texts in a JSON array: exactly what encoding the whole list gives.
     qsizetype size = 2;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -362,9 +369,9 @@ void RecordStore::writeList(const QString& scope, const std::vector<LocalRecord>
     text.append(']');
     const QByteArray content = m_protect ? magic() + m_protect(scope, text) : text;
 
-    FileWriter::write(fileURL(scope), content,
-                      QStringLiteral("The record file could not be written; the previous file is unchanged."),
-                      m_writer);
+    StorageFiles::write(
+        storageFolder(), fileURL(scope), content,
+        QStringLiteral("The record file could not be written; the previous file is unchanged."), m_writer);
 }
 
 void RecordStore::commit(const QString& scope, Scope& s, Draft draft) const
@@ -603,14 +610,8 @@ void RecordStore::resolve(const QString& scope, const Conflict& conflict, bool k
 
 void RecordStore::removeScope(const QString& scope) const
 {
-    QFile file(fileURL(scope));
-    if (!file.exists()) {
-        m_scopes.erase(scope);
-        return;
-    }
-    if (!file.remove()) {
-        throw VeskaError("The record file could not be removed.");
-    }
+    StorageFiles::remove(storageFolder(), fileURL(scope),
+                         QStringLiteral("The record file could not be removed."));
     m_scopes.erase(scope);
 }
 

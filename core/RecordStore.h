@@ -117,6 +117,8 @@ private:
     };
 
     void makeFolder() const;
+    /// The folder that holds `root`: links are refused from there down.
+    QString storageFolder() const;
     Scope& scopeFor(const QString& scope) const;
     std::vector<LocalRecord> readFile(const QString& scope, bool& sealed,
                                       std::vector<QByteArray>& texts) const;

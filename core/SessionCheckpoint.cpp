@@ -3,6 +3,7 @@
 #include "core/Codec.h"
 #include "core/FileWriter.h"
 #include "core/Logging.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 
 #include <QDir>
@@ -148,23 +149,25 @@ void writeCheckpoint(const QString& folder, const SessionCheckpoint& checkpoint)
     } catch (const std::exception&) {
         throw VeskaError(saveFailed);
     }
-    FileWriter::write(checkpointPath(folder, checkpoint.scope), bytes, QString::fromUtf8(saveFailed));
+    StorageFiles::write(folder, checkpointPath(folder, checkpoint.scope), bytes,
+                        QString::fromUtf8(saveFailed));
 }
 
 std::optional<SessionCheckpoint> readCheckpoint(const QString& folder, const QString& scope)
 {
-    QFile file(checkpointPath(folder, scope));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = StorageFiles::read(folder, checkpointPath(folder, scope),
+                                   QStringLiteral("The session checkpoint could not be read."));
+    } catch (const VeskaError& e) {
+        qCWarning(lcStore) << "The session checkpoint is not offered:" << e.message();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcStore) << "The session checkpoint could not be read and is not offered:"
-                           << file.errorString();
+    if (!bytes) {
         return std::nullopt;
     }
     try {
-        return Codec::decode<SessionCheckpoint>(bytes);
+        return Codec::decode<SessionCheckpoint>(*bytes);
     } catch (const std::exception&) {
         // A damaged file is treated as no checkpoint; it stays until the next session replaces it.
         qCWarning(lcStore) << "The session checkpoint is damaged and is not offered; it stays as it is.";
@@ -185,7 +188,12 @@ std::optional<SessionCheckpoint> readResumableCheckpoint(const QString& folder, 
 
 void removeCheckpoint(const QString& folder, const QString& scope)
 {
-    QFile::remove(checkpointPath(folder, scope));
+    try {
+        StorageFiles::remove(folder, checkpointPath(folder, scope),
+                             QStringLiteral("The session checkpoint could not be removed."));
+    } catch (const VeskaError& e) {
+        qCWarning(lcStore) << "The session checkpoint stays:" << e.message();
+    }
 }
 
 } // namespace veska

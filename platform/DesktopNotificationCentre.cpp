@@ -1,9 +1,9 @@
 #include "platform/DesktopNotificationCentre.h"
 
 #include "core/Codec.h"
-#include "core/FileWriter.h"
 #include "core/Logging.h"
 #include "core/Reminders.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 
 #include <QCoro/QCoroDBusPendingCall>
@@ -131,15 +131,12 @@ QString DesktopNotificationCentre::stateFile() const
 
 void DesktopNotificationCentre::load()
 {
-    QFile f(stateFile());
-    if (!f.exists()) {
-        return;
-    }
     try {
-        if (!f.open(QIODevice::ReadOnly)) {
-            throw VeskaError("unreadable");
+        const auto bytes = StorageFiles::read(m_folder, stateFile(), QStringLiteral("unreadable"));
+        if (!bytes) {
+            return;
         }
-        const StoredState state = Codec::decode<StoredState>(f.readAll());
+        const StoredState state = Codec::decode<StoredState>(*bytes);
         std::vector<ReminderRequest> pending;
         for (const StoredReminder& r : state.pending) {
             if (!sane(r)) {
@@ -178,8 +175,8 @@ void DesktopNotificationCentre::save()
             state.delivered.push_back(std::move(d));
         }
     }
-    FileWriter::write(stateFile(), Codec::encode(state),
-                      QStringLiteral("Could not write reminders.json; the previous file is preserved."));
+    StorageFiles::write(m_folder, stateFile(), Codec::encode(state),
+                        QStringLiteral("Could not write reminders.json; the previous file is preserved."));
 }
 
 QCoro::Task<bool> DesktopNotificationCentre::requestAuthorization()

@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace veska;
@@ -139,9 +141,19 @@ TEST_F(FullDisk, EveryWriterRefusesWithItsSentenceAndLeavesTheOldFilesReadable)
     const QString rootA = disk + QStringLiteral("/A");
     // Profile B keeps its records on a roomy disk, so that its sync gets as far as the last-sync file.
     const QString rootB = disk + QStringLiteral("/B");
-    ASSERT_TRUE(QDir().mkpath(rootB));
+    // A bind mount, not a link: the application refuses links inside its storage folder. This runs in
+    // a private mount namespace, so the mount is seen by nobody else and goes with the test.
+    const QString recordsB = rootB + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(recordsB));
     ASSERT_TRUE(QDir().mkpath(roomy.file(QStringLiteral("records"))));
-    ASSERT_TRUE(QFile::link(roomy.file(QStringLiteral("records")), rootB + QStringLiteral("/records")));
+    ASSERT_EQ(::mount(QFile::encodeName(roomy.file(QStringLiteral("records"))).constData(),
+                      QFile::encodeName(recordsB).constData(), nullptr, MS_BIND, nullptr),
+              0)
+        << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(recordsB)};
 
     auto a = std::make_unique<AppModel>(environment(rootA, secretsA));
     auto b = std::make_unique<AppModel>(environment(rootB, secretsB));
@@ -163,7 +175,13 @@ TEST_F(FullDisk, EveryWriterRefusesWithItsSentenceAndLeavesTheOldFilesReadable)
     b->save(RecordKind::favorite, Payload{{PayloadKey::sessionId, JSONValue("s2")}}, QStringLiteral("f2"));
     ASSERT_FALSE(run(b->sync()));
 
-    const auto before = snapshot(disk);
+    // B's records live on the roomy disk and change with its sync; the full disk's own files must not.
+    const auto onFullDisk = [&] {
+        auto files = snapshot(disk);
+        std::erase_if(files, [&](const auto& entry) { return entry.first.startsWith(recordsB + '/'); });
+        return files;
+    };
+    const auto before = onFullDisk();
     ASSERT_TRUE(fill(disk + QStringLiteral("/filler")));
 
     const QString recordSentence =
@@ -183,7 +201,7 @@ TEST_F(FullDisk, EveryWriterRefusesWithItsSentenceAndLeavesTheOldFilesReadable)
         QStringLiteral("Could not write lastsync-%1.txt; the previous file is preserved.").arg(b->scope()));
 
     ASSERT_TRUE(QFile::remove(disk + QStringLiteral("/filler")));
-    EXPECT_EQ(snapshot(disk), before);
+    EXPECT_EQ(onFullDisk(), before);
 
     // Everything reads as it did, after a restart too.
     a.reset();
