@@ -21,7 +21,6 @@
 #include "shell/ExploreView.h"
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
-#include "shell/RootView.h"
 #include "shell/logic/HomeLogic.h"
 
 #include <QHBoxLayout>
@@ -34,12 +33,6 @@
 namespace veska {
 
 namespace {
-
-HomeView::LinkFactory& linkFactory()
-{
-    static HomeView::LinkFactory factory;
-    return factory;
-}
 
 // One quick start: a badge, the length ("2 min"), and a play symbol, on a rounded tile.
 class QuickStartButton : public PaintedButton {
@@ -180,34 +173,13 @@ QWidget* slot(QWidget* parent)
 
 } // namespace
 
-void HomeView::setLinkFactory(LinkFactory factory)
-{
-    linkFactory() = std::move(factory);
-}
-
-void HomeView::setUpdateBanner(QWidget* banner)
-{
-    if (!banner) {
-        return;
-    }
-    banner->setParent(this);
-    banner->setObjectName(QStringLiteral("updateBanner"));
-    const int at = contentLayout()->indexOf(m_updateBanner);
-    contentLayout()->insertWidget(at < 0 ? 0 : at, banner);
-    contentLayout()->removeWidget(m_updateBanner);
-    // Hidden, then gone once nothing (accessibility included) can still be reading it.
-    m_updateBanner->hide();
-    m_updateBanner->deleteLater();
-    m_updateBanner = banner;
-}
-
-HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services services, QWidget* parent)
     : CanvasPage(theme, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
-      m_player(player), m_theme(theme)
+      m_player(player), m_theme(theme), m_pages(std::move(services.pages))
 {
     setObjectName(QStringLiteral("homeView"));
     // The sections in page order; each adds itself at the end.
-    addUpdatePlace();
+    addUpdatePlace(services.updateBanner);
     addGoalTiles();
     addRecoveryAndFeatureSlots();
     addCompanion();
@@ -223,13 +195,18 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
     followState();
 }
 
-void HomeView::addUpdatePlace()
+void HomeView::addUpdatePlace(QWidget* banner)
 {
-    // The update notice decides by itself whether it shows; until one is given its place stays empty.
-    m_updateBanner = new QWidget(this);
+    // The update notice decides by itself whether it shows; without one its place stays empty.
+    if (banner) {
+        banner->setParent(this);
+        m_updateBanner = banner;
+    } else {
+        m_updateBanner = new QWidget(this);
+        m_updateBanner->setFixedHeight(0);
+        m_updateBanner->hide();
+    }
     m_updateBanner->setObjectName(QStringLiteral("updateBanner"));
-    m_updateBanner->setFixedHeight(0);
-    m_updateBanner->hide();
     addContent(m_updateBanner);
 }
 
@@ -366,8 +343,9 @@ void HomeView::addLinks()
         const QString label = QString::fromUtf8(link.label);
         auto* tile = new LinkTile(m_theme, QString::fromUtf8(link.icon), label, linkRow);
         connect(tile, &QAbstractButton::clicked, this, [this, label] {
-            push(linkFactory() ? linkFactory()(label, m_model, m_player, m_theme)
-                               : RootView::makePage(label, m_model, m_player, m_theme));
+            if (m_pages) {
+                push(m_pages(label));
+            }
         });
         linkLayout->addWidget(tile);
         m_links.push_back(tile);

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,15 @@ class IconChip;
 class NightSkyCard;
 class PlayerModel;
 
+/// What the home page is handed by the view that shows it.
+struct HomeServices {
+    /// A new view of the sidebar page of that name, for the "Routines", "Journal" and "Learn" links;
+    /// unset, those links open nothing.
+    std::function<QWidget*(const QString& page)> pages;
+    /// The update notice, first on the page (the page takes it over); none leaves its place empty.
+    QWidget* updateBanner = nullptr;
+};
+
 /// The "Today" page ("Make room for calm."): the update notice's place, the goal tiles, the offer to
 /// continue an interrupted session, the evening feature, the "For you now" card, two quick starts,
 /// the time chips, the night sky, the practices done lately ("Again"), hand-picked practices, links to
@@ -37,16 +47,17 @@ class HomeView : public CanvasPage {
     Q_OBJECT
 
 public:
-    HomeView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
+    using Services = HomeServices;
+
+    HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services services = {},
+             QWidget* parent = nullptr);
 
     /// The practices under "Again".
     std::vector<Practice> recent() const;
 
     // Parts of the page, for the tests and keyboard focus.
-    /// The update notice's place; empty until the update check exists.
+    /// The update notice, or its empty place when none was handed in.
     QWidget* updateBanner() const { return m_updateBanner; }
-    /// Puts `banner` in the update notice's place, first on the page (the page takes it over).
-    void setUpdateBanner(QWidget* banner);
     GoalTiles* goalTiles() const { return m_goalTiles; }
     /// The recovery card while a checkpoint may be continued, else null.
     QWidget* recoveryCard() const { return m_recoveryCard; }
@@ -70,15 +81,9 @@ public:
     const std::vector<QAbstractButton*>& linkTiles() const { return m_links; }
     IconChip* disclaimer() const { return m_disclaimer; }
 
-    /// What the "Routines", "Journal" and "Learn" links open (a page of that name); unset, the page
-    /// the sidebar shows under that name.
-    using LinkFactory =
-        std::function<QWidget*(const QString& page, AppModel& model, PlayerModel& player, Theme& theme)>;
-    static void setLinkFactory(LinkFactory factory);
-
 private:
     // The sections, in page order.
-    void addUpdatePlace();
+    void addUpdatePlace(QWidget* banner);
     void addGoalTiles();
     void addRecoveryAndFeatureSlots();
     void addCompanion();
@@ -104,6 +109,7 @@ private:
     AppModel& m_model;
     PlayerModel& m_player;
     Theme& m_theme;
+    std::function<QWidget*(const QString& page)> m_pages;
     QWidget* m_updateBanner = nullptr;
     GoalTiles* m_goalTiles = nullptr;
     QWidget* m_recoverySlot = nullptr;

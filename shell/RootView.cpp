@@ -378,11 +378,14 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
 {
     switch (Navigation::pageKind(page)) {
     case Navigation::PageKind::Today: {
-        auto* home = new HomeView(model, player, theme);
+        HomeView::Services services;
+        services.pages = [&model, &player, &theme](const QString& name) {
+            return makePage(name, model, player, theme);
+        };
         if (bannerFactory()) {
-            home->setUpdateBanner(bannerFactory()(model, theme));
+            services.updateBanner = bannerFactory()(model, theme);
         }
-        return home;
+        return new HomeView(model, player, theme, std::move(services));
     }
     case Navigation::PageKind::Explore:
         return new ExploreView(model, player, theme);

@@ -39,10 +39,11 @@ TEST_F(ShellFixture, HomePageShowsTheUpdateNoticeFirst)
             AppUpdates::Options{
                 QSslCertificate::fromData(QByteArray::fromStdString(server.certificates().caCertificatePem)),
                 AppUpdates::idleTimeoutMs});
-        HomeView home(*model, *player, *theme);
         auto* banner = new UpdateBanner(*model, *theme, updates, defaults, [](const QUrl&) { return true; });
         QSignalSpy landed(banner, &UpdateBanner::loaded);
-        home.setUpdateBanner(banner);
+        HomeView::Services services;
+        services.updateBanner = banner;
+        HomeView home(*model, *player, *theme, std::move(services));
         home.resize(900, 760);
         home.show();
         ASSERT_TRUE(landed.count() > 0 || landed.wait(5000));

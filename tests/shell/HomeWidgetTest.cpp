@@ -19,6 +19,7 @@
 #include "shell/FeatureCard.h"
 #include "shell/GoalTiles.h"
 #include "shell/HomeView.h"
+#include "shell/RootView.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -49,7 +50,12 @@ struct HomeFixture : ShellFixture {
     HomeView& show()
     {
         navigator = std::make_unique<Navigator>();
-        home = new HomeView(*model, *player, *theme);
+        // The links open the sidebar's pages, as the root view hands them in.
+        HomeView::Services services;
+        services.pages = [this](const QString& page) {
+            return RootView::makePage(page, *model, *player, *theme);
+        };
+        home = new HomeView(*model, *player, *theme, std::move(services));
         navigator->setRoot(home);
         navigator->resize(1000, 1600);
         navigator->show();
