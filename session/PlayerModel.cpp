@@ -823,8 +823,19 @@ void PlayerModel::saveAfterRating(int rating)
         return;
     }
     CompletionRecord record = *m_lastCompletion;
-    record.payload[PayloadKey::after] = rating >= 0 ? JSONValue(rating) : JSONValue(nullptr);
     try {
+        // Rate the record as it stands now: the remembered payload may be stale (the observation editor
+        // writes "helpfulness" meanwhile) and the record may have been deleted here or by a sync, which a
+        // write of the old payload would silently undo.
+        const RecordStore::Snapshot stored = m_model.store().records(record.scope);
+        const auto now = std::find_if(stored->rbegin(), stored->rend(),
+                                      [&](const LocalRecord& r) { return r.id == record.id; });
+        if (now == stored->rend() || now->deleted || now->kind != RecordKind::completion) {
+            m_model.setMessage(QStringLiteral("Session record unavailable."));
+            return;
+        }
+        record.payload = now->payload;
+        record.payload[PayloadKey::after] = rating >= 0 ? JSONValue(rating) : JSONValue(nullptr);
         m_model.store().upsert(record.scope, RecordKind::completion, record.payload, record.id, false);
         const bool current = record.scope == m_model.scope();
         setLastCompletion(std::move(record));

@@ -1207,6 +1207,72 @@ TEST_F(PlayerFixture, CheckInsWriteIntoTheRecordsOwnProfile)
     }
 }
 
+TEST_F(PlayerFixture, CheckInsRateTheRecordAsItNowStands)
+{
+    enum class Meanwhile { rated, deleted, removed };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"helpfulness written by the observation editor", Meanwhile::rated, ""},
+        {"deleted before the check-in", Meanwhile::deleted, "Session record unavailable."},
+        {"gone from the store", Meanwhile::removed, "Session record unavailable."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setMessage(QString());
+        ASSERT_EQ(start(breathingPractice()), std::nullopt);
+        play(10);
+        player->finish(false);
+        ASSERT_TRUE(player->lastCompletion());
+        const QString scope = player->lastCompletion()->scope;
+        const QString id = player->lastCompletion()->id;
+        std::vector<LocalRecord> list = model->store().load(scope);
+        const auto isRated = [&](const LocalRecord& r) { return r.id == id; };
+        switch (c.meanwhile) {
+        case Meanwhile::rated: {
+            Payload payload = std::find_if(list.begin(), list.end(), isRated)->payload;
+            payload[PayloadKey::helpfulness] = JSONValue(4);
+            model->store().upsert(scope, RecordKind::completion, payload, id, false);
+            break;
+        }
+        case Meanwhile::deleted:
+            model->store().deleteRecord(scope, id);
+            break;
+        case Meanwhile::removed:
+            list.erase(std::remove_if(list.begin(), list.end(), isRated), list.end());
+            model->store().save(scope, list);
+            break;
+        }
+        const std::vector<LocalRecord> before = model->store().load(scope);
+
+        player->saveAfterRating(7);
+
+        const std::vector<LocalRecord> after = model->store().load(scope);
+        EXPECT_EQ(model->message(), QString::fromUtf8(c.message));
+        if (c.meanwhile != Meanwhile::rated) {
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(after[i].deleted, before[i].deleted) << "nothing comes back to life";
+                EXPECT_TRUE(after[i].payload == before[i].payload);
+                EXPECT_EQ(after[i].localRevision, before[i].localRevision) << "nothing is written";
+            }
+            continue;
+        }
+        const auto it = std::find_if(after.begin(), after.end(), isRated);
+        ASSERT_NE(it, after.end());
+        EXPECT_FALSE(it->deleted);
+        EXPECT_EQ(it->payload.at(PayloadKey::after), JSONValue(7));
+        const bool kept = it->payload.contains(PayloadKey::helpfulness);
+        EXPECT_TRUE(kept) << "the other editor's change stays";
+        if (kept) {
+            EXPECT_EQ(it->payload.at(PayloadKey::helpfulness), JSONValue(4));
+        }
+    }
+}
+
 TEST_F(PlayerFixture, MixNamesAreCheckedAndASavedMixPlaysBackAsSaved)
 {
     ASSERT_EQ(start(breathingPractice()), std::nullopt);
