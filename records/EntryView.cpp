@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,7 +60,11 @@ void EntryView::buildType(Card& card)
 
 void EntryView::buildDate(Card& card)
 {
-    m_date = new QDateEdit(m_form.date);
+    // The edit's own floor is 1752-09-14, which would show an earlier stored day as that one while the
+    // save writes the stored day; 100-01-01 is the lowest day it can show.
+    m_date = new QDateEdit;
+    m_date->setMinimumDate(QDate(100, 1, 1));
+    m_date->setDate(m_form.date);
     m_date->setObjectName(QStringLiteral("dateField"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -159,10 +164,17 @@ void EntryView::buildNote(Card& card)
     m_note = new QPlainTextEdit;
     m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setPlainText(m_form.note);
+    // The editor's plain text turns a no-break space into a space and every line break into "\n", so
+    // the note takes only what was edited, compared on the editor's raw text.
+    m_shownNote = m_note->document()->toRawText();
     m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setMinimumHeight(160);
     m_note->setTabChangesFocus(true);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_form.note = m_note->toPlainText(); });
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        QString shown = m_note->document()->toRawText();
+        m_form.note = JournalRules::editedNote(m_form.note, m_shownNote, shown);
+        m_shownNote = std::move(shown);
+    });
     card.addContent(FormRows::labelled(QStringLiteral("Note"), m_note, &card));
 }
 

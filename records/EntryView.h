@@ -83,6 +83,8 @@ private:
     QWidget* m_details = nullptr;
     std::vector<QLineEdit*> m_detailFields;
     QPlainTextEdit* m_note = nullptr;
+    /// The note editor's raw text as last seen, to find what an edit changed.
+    QString m_shownNote;
     QPushButton* m_save = nullptr;
     bool m_focused = false;
 };

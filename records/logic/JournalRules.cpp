@@ -160,6 +160,73 @@ void setDetail(EntryForm& form, const QString& key, const QString& text)
     form.context[key] = TextRules::firstGraphemes(text, detailLength);
 }
 
+namespace {
+
+// QTextDocument starts a paragraph at each of these (a "\r\n" pair makes one paragraph break).
+bool startsParagraph(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
+           c == QChar(0xfdd1);
+}
+
+QString typedText(QString shown)
+{
+    shown.replace(QChar::ParagraphSeparator, u'\n');
+    return shown;
+}
+
+/// Where each position of the shown text starts in the stored text; empty when the two do not
+/// correspond (the editor was filled from some other text).
+std::vector<qsizetype> storedPositions(const QString& stored, const QString& shown)
+{
+    std::vector<qsizetype> positions;
+    positions.reserve(std::size_t(shown.size()) + 1);
+    qsizetype at = 0;
+    for (const QChar c : shown) {
+        positions.push_back(at);
+        if (at >= stored.size()) {
+            return {};
+        }
+        if (c == QChar::ParagraphSeparator && startsParagraph(stored[at])) {
+            at += stored[at] == u'\r' && at + 1 < stored.size() && stored[at + 1] == u'\n' ? 2 : 1;
+        } else if (c == stored[at]) {
+            at += 1;
+        } else {
+            return {};
+        }
+    }
+    if (at != stored.size()) {
+        return {};
+    }
+    positions.push_back(at);
+    return positions;
+}
+
+} // namespace
+
+QString editedNote(const QString& stored, const QString& shownBefore, const QString& shownAfter)
+{
+    const std::vector<qsizetype> positions = storedPositions(stored, shownBefore);
+    if (positions.empty()) {
+        return typedText(shownAfter);
+    }
+    // The changed part lies between the longest common start and the longest common end.
+    const qsizetype shorter = std::min(shownBefore.size(), shownAfter.size());
+    qsizetype head = 0;
+    while (head < shorter && shownBefore[head] == shownAfter[head]) {
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           shownBefore[shownBefore.size() - 1 - tail] == shownAfter[shownAfter.size() - 1 - tail]) {
+        ++tail;
+    }
+    const qsizetype from = positions[std::size_t(head)];
+    const qsizetype to = positions[std::size_t(shownBefore.size() - tail)];
+    return stored.left(from) + typedText(shownAfter.mid(head, shownAfter.size() - head - tail)) +
+           stored.mid(to);
+}
+
 void validateEntry(const EntryForm& form)
 {
     if (form.note.toUtf8().size() > noteBytes) {

@@ -87,6 +87,12 @@ EntryForm entryForm(const std::optional<LocalRecord>& record, const QDateTime& n
 /// key (an emptied field keeps the key with the empty text).
 void setDetail(EntryForm& form, const QString& key, const QString& text);
 
+/// The stored note after an edit in the note editor, which shows `stored` as the raw text `shownBefore`
+/// (each line break a paragraph separator) and now holds `shownAfter`. Only the part that changed is
+/// written into `stored`: every character around it stays as stored (a no-break space, a line or
+/// paragraph separator, "\r\n"); a line break the person makes is "\n".
+QString editedNote(const QString& stored, const QString& shownBefore, const QString& shownAfter);
+
 /// Throws `VeskaError` with the first failing check: a note over 10,000 UTF-8 bytes, or sleep hours that
 /// are not the whole text of a number from 0 to 24 (only for the type exactly "sleep").
 void validateEntry(const EntryForm& form);

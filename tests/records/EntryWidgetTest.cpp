@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -197,6 +198,45 @@ TEST_F(EntryFixture, TheDetailsOpenBelowTheirDisclosureAndKeepTwoHundredCharacte
     EXPECT_EQ(context.size(), 2u);
     EXPECT_EQ(context.at(QStringLiteral("bedtime")), JSONValue(QString()));
     EXPECT_EQ(context.at(QStringLiteral("triggers")).text().size(), 200);
+}
+
+TEST_F(EntryFixture, AStoredNoteKeepsEveryCharacterThePersonDidNotTouch)
+{
+    const QString stored = QStringLiteral("Calm\u00a0day\u2028line\u2029para\r\nend");
+    const QString id =
+        save(RecordKind::journal, Payload{{PayloadKey::type, JSONValue(QStringLiteral("stress"))},
+                                          {PayloadKey::date, JSONValue(QStringLiteral("2025-03-01"))},
+                                          {PayloadKey::note, JSONValue(stored)}});
+    EntryView* editor = open(record(id));
+    editor->noteField()->setFocus();
+    editor->noteField()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->noteField(), QStringLiteral("s"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(record(id)->payload.at(PayloadKey::note).text(), stored + QStringLiteral("s"));
+
+    // A line the person adds is a "\n"; the stored breaks around it stay.
+    editor = open(record(id));
+    editor->noteField()->setFocus();
+    editor->noteField()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(editor->noteField(), Qt::Key_Return);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(record(id)->payload.at(PayloadKey::note).text(),
+              QStringLiteral("\n") + stored + QStringLiteral("s"));
+}
+
+TEST_F(EntryFixture, ADayBeforeTheGregorianSwitchIsShownAndKept)
+{
+    for (const char* day : {"1600-01-01", "0100-01-01", "1752-09-13"}) {
+        SCOPED_TRACE(day);
+        const QString id =
+            save(RecordKind::journal, Payload{{PayloadKey::type, JSONValue(QStringLiteral("stress"))},
+                                              {PayloadKey::date, JSONValue(QString::fromUtf8(day))}});
+        EntryView* editor = open(record(id));
+        EXPECT_EQ(editor->dateField()->date(), QDate::fromString(QString::fromUtf8(day), Qt::ISODate));
+        EXPECT_EQ(editor->dateField()->text(), QString::fromUtf8(day));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(record(id)->payload.at(PayloadKey::date), JSONValue(QString::fromUtf8(day)));
+    }
 }
 
 TEST_F(EntryFixture, ScreenshotsOfTheEditorWithItsDetailsOpen)

@@ -224,6 +224,40 @@ TEST(JournalRules, ADetailKeepsItsFirstTwoHundredCharactersAndAnEmptiedOneStays)
     EXPECT_EQ(Insights::detailKeys().size(), 8);
 }
 
+TEST(JournalRules, AnEditedNoteChangesOnlyWhatTheEditChanged)
+{
+    // The editor shows each line break as a paragraph separator (U+2029) and keeps every other character.
+    const QString nbsp(QChar(0x00a0));
+    const QString line(QChar::LineSeparator);
+    const QString para(QChar::ParagraphSeparator);
+    struct Case {
+        const char* name;
+        QString stored;
+        QString before;
+        QString after;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a letter added at the end", "a" + nbsp + "b" + line + "c" + para + "d\r\ne",
+         "a" + nbsp + "b" + line + "c" + para + "d" + para + "e",
+         "a" + nbsp + "b" + line + "c" + para + "d" + para + "ex",
+         "a" + nbsp + "b" + line + "c" + para + "d\r\nex"},
+        {"a letter added between two stored breaks", "a\r\n\rb", "a" + para + para + "b",
+         "a" + para + "x" + para + "b", "a\r\nx\rb"},
+        {"a break the person makes", "a" + nbsp + "b", "a" + nbsp + "b", "a" + nbsp + para + "b",
+         "a" + nbsp + "\nb"},
+        {"a stored \\r\\n deleted", "a\r\nb" + nbsp, "a" + para + "b" + nbsp, "ab" + nbsp, "ab" + nbsp},
+        {"everything replaced", "a\r\nb", "a" + para + "b", "c" + para + "d", "c\nd"},
+        {"no change (a format-only signal)", "a\r\n" + line, "a" + para + line, "a" + para + line,
+         "a\r\n" + line},
+        {"an editor that did not show the stored note", "abc", "xyz", "xyz" + para + "w", "xyz\nw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JournalRules::editedNote(c.stored, c.before, c.after), c.note);
+    }
+}
+
 TEST(JournalRules, ObservationNumbersAreWholeFromZeroToTenAndOtherKeysStay)
 {
     const Payload stored{{PayloadKey::sessionId, JSONValue(QStringLiteral("calm"))},
