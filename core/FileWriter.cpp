@@ -2,10 +2,13 @@
 
 #include "core/VeskaError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +31,27 @@ FileWriter::~FileWriter()
 
 void FileWriter::fail()
 {
+    // Read before cancel(), which leaves an error of its own.
+    const QString sentence = m_failure.isEmpty() ? systemSentence(m_file, m_errno) : m_failure;
     cancel();
     m_failed = true;
-    throw VeskaError(m_failure);
+    throw VeskaError(sentence);
+}
+
+QString FileWriter::systemSentence(const QFileDevice& file, int code)
+{
+    // Qt drops errno when a write stops part-way (a disk filling up) and says only "Unknown error".
+    QString text = file.error() == QFileDevice::NoError ? QString() : file.errorString().trimmed();
+    if (code != 0 && (text.isEmpty() || text == QCoreApplication::translate("QIODevice", "Unknown error"))) {
+        text = QString::fromLocal8Bit(std::strerror(code));
+    }
+    if (text.isEmpty()) {
+        return QStringLiteral("The file could not be written.");
+    }
+    if (!text.endsWith(u'.')) {
+        text += u'.';
+    }
+    return text;
 }
 
 void FileWriter::open()
@@ -53,8 +74,10 @@ bool FileWriter::append(const QByteArray& bytes)
     if (!m_open || m_failed) {
         return false;
     }
+    errno = 0;
     const qint64 written = m_file.write(bytes);
     if (written != bytes.size()) {
+        m_errno = errno;
         m_failed = true;
         return false;
     }
@@ -70,7 +93,9 @@ bool FileWriter::put(const QByteArray& content, const Sink& sink)
     if (!m_open || m_failed) {
         return false;
     }
+    errno = 0;
     if (!sink(m_file, content)) {
+        m_errno = errno;
         m_failed = true;
         return false;
     }
@@ -85,7 +110,9 @@ void FileWriter::commit()
     }
     // A write into the buffer succeeds even on a full disk; only the flush finds out, and commit()
     // does not always say so. Each step is checked before the file is put in place.
+    errno = 0;
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
+        m_errno = errno;
         fail();
     }
     if (!m_file.commit()) {

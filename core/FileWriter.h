@@ -23,7 +23,8 @@ public:
     /// fails part-way; the default writes everything at once.
     using Sink = std::function<bool(QIODevice& device, const QByteArray& content)>;
 
-    /// Writes `bytes` as the whole new content of `path`, mode 0600. Throws VeskaError(failure).
+    /// Writes `bytes` as the whole new content of `path`, mode 0600. Throws VeskaError(failure), or the
+    /// file system's own sentence (see systemSentence) when `failure` is empty.
     static void write(const QString& path, const QByteArray& bytes, const QString& failure,
                       const Sink& sink = {});
 
@@ -60,6 +61,10 @@ public:
     /// Bytes taken so far.
     qint64 size() const { return m_size; }
 
+    /// What the file system said about `file`'s last failure (or about the error number `code` when Qt
+    /// kept no text of its own), as a sentence.
+    static QString systemSentence(const QFileDevice& file, int code = 0);
+
 private:
     [[noreturn]] void fail();
 
@@ -68,6 +73,7 @@ private:
     qint64 m_size = 0;
     bool m_open = false;
     bool m_failed = false;
+    int m_errno = 0;
 };
 
 } // namespace veska

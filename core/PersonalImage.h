@@ -33,6 +33,11 @@ inline const QString tooLarge = QStringLiteral("Choose a JPG or PNG under 4 MB."
 inline const QString cannotPrepare = QStringLiteral("Cannot prepare image.");
 inline const QString cannotSave = QStringLiteral("Cannot save image.");
 
+/// Whether a JPEG's marker structure, followed from its start marker through each segment and each
+/// scan's coded data, reaches the end marker: false for a file cut short anywhere. Bytes after the end
+/// marker are not looked at.
+bool reachesEndMarker(const QByteArray& jpeg);
+
 /// Where the picture of the current scope lives.
 QString path(const AppModel& model);
 /// Prepares `picked` and writes it whole (owner-only) in place of an earlier picture; answers the bytes

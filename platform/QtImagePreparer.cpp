@@ -88,8 +88,8 @@ QByteArray QtImagePreparer::prepare(const QString& path)
     // Reduced while decoding (JPEG decodes at a fraction of its size), turned upright only afterwards,
     // so no full-size copy is made for the rotation.
     reader.setScaledSize(reducedSize(declared));
-    // A JPEG cut short still decodes (grey below the cut); it must end its last scan with the end marker.
-    if (format == "jpeg" && bytes.lastIndexOf("\xff\xd9") < bytes.lastIndexOf("\xff\xda")) {
+    // A JPEG cut short still decodes (grey below the cut), so its structure must reach the end marker.
+    if (format == "jpeg" && !PersonalImage::reachesEndMarker(bytes)) {
         throw VeskaError(PersonalImage::tooLarge);
     }
     QImage image = reader.read();

@@ -3,14 +3,17 @@
 #include "core/VeskaError.h"
 #include "platform/QtImagePreparer.h"
 #include "support/TestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/MemorySecretStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -147,15 +150,74 @@ TEST_F(PersonalImageImport, AFileGoneOrAReadOnlyFolderGivesASentenceAndKeepsTheP
     const QString folder = model->root();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) {
-        EXPECT_EQ(import(encoded(pattern(300, 100), "JPEG")), PersonalImage::cannotSave);
+        EXPECT_EQ(import(encoded(pattern(300, 100), "JPEG")), QStringLiteral("Permission denied."));
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(stored(), kept);
 
+    // A disk that fills up: the file system's own sentence, not the encoder's.
+    {
+        const QString full = fixture(QStringLiteral("full.jpg"), encoded(pattern(300, 100), "JPEG"));
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.active());
+        try {
+            PersonalImage::import(*model, preparer, full);
+            ADD_FAILURE() << "the write was refused";
+        } catch (const VeskaError& error) {
+            EXPECT_STREQ(error.what(), "File too large.");
+        }
+    }
+    EXPECT_EQ(stored(), kept);
+
     QFile::remove(PersonalImage::path(*model));
     ASSERT_TRUE(QDir().mkpath(PersonalImage::path(*model) + QStringLiteral("/inside")));
-    EXPECT_EQ(import(encoded(pattern(300, 100), "JPEG")), PersonalImage::cannotSave);
+    const std::optional<QString> refused = import(encoded(pattern(300, 100), "JPEG"));
+    ASSERT_TRUE(refused);
+    EXPECT_NE(*refused, PersonalImage::cannotSave);
+    EXPECT_TRUE(refused->endsWith(u'.')) << refused->toStdString();
     EXPECT_TRUE(QFileInfo(PersonalImage::path(*model)).isDir());
+}
+
+TEST_F(PersonalImageImport, AJpegIsJudgedWholeByItsStructureNotByItsLastBytes)
+{
+    const QByteArray baseline = encoded(pattern(800, 600), "JPEG");
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(pattern(800, 600)));
+    }
+    ASSERT_GT(progressive.count("\xff\xda"), 1) << "several scans";
+    const QByteArray thumbnail = encoded(pattern(40, 30), "JPEG");
+    // An APP1 segment holding a whole small JPEG, as a camera's preview is held.
+    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char((thumbnail.size() + 2) >> 8) +
+                            char((thumbnail.size() + 2) & 0xff) + thumbnail;
+    const QByteArray withPreview = baseline.left(2) + app1 + baseline.mid(2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    } cases[] = {
+        {"whole", baseline, true},
+        {"5 bytes appended holding a scan marker", baseline + QByteArray("\xff\xda\x00\x08\x01", 5), true},
+        {"text appended", baseline + QByteArray("trailing words"), true},
+        {"whole progressive", progressive, true},
+        {"whole, with a preview inside", withPreview, true},
+        {"without its end marker", baseline.chopped(2), false},
+        {"cut in its coded data", baseline.left(baseline.size() * 3 / 4), false},
+        {"cut in its coded data, words appended", baseline.left(baseline.size() * 3 / 4) + "trailing words",
+         false},
+        {"progressive, cut after a scan", progressive.left(progressive.lastIndexOf("\xff\xda")), false},
+        {"cut in a header segment", baseline.left(30), false},
+        {"cut after a preview's end marker", withPreview.left(2 + app1.size() + 40), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(import(c.bytes),
+                  c.accepted ? std::nullopt : std::optional<QString>(PersonalImage::tooLarge));
+    }
 }
 
 TEST_F(PersonalImageImport, LoadingIsSilentAndRemovingWithoutAFileIsFine)
