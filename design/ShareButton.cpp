@@ -46,8 +46,8 @@ void ShareButton::saveAsText()
         return;
     }
     try {
-        if (m_saver->save(QStringLiteral("Save as text"), m_fileName, m_text().toUtf8(), saveFailure) ==
-            FileSaver::Outcome::Saved) {
+        if (m_saver->save(QStringLiteral("Save as text"), m_fileName, QStringLiteral("text/plain"),
+                          m_text().toUtf8(), saveFailure) == FileSaver::Outcome::Saved) {
             Q_EMIT saved();
         }
     } catch (const VeskaError& e) {

@@ -12,12 +12,18 @@ namespace veska {
 class DialogFileSaver : public FileSaver {
 public:
     /// Answers the path the person chose for `title` and `suggestedPath`, or the empty text on cancel.
-    using Chooser = std::function<QString(const QString& title, const QString& suggestedPath)>;
+    /// `filter` is the dialog's name filter for the content type ("JSON document (*.json)"), empty
+    /// when the type has no file pattern.
+    using Chooser =
+        std::function<QString(const QString& title, const QString& suggestedPath, const QString& filter)>;
+
+    /// The dialog's name filter for a MIME type name, then every file.
+    static QString filterFor(const QString& contentType);
 
     explicit DialogFileSaver(Chooser chooser);
 
-    Outcome save(const QString& title, const QString& suggestedName, const QByteArray& bytes,
-                 const QString& failure) override;
+    Outcome save(const QString& title, const QString& suggestedName, const QString& contentType,
+                 const QByteArray& bytes, const QString& failure) override;
 
 private:
     Chooser m_choose;

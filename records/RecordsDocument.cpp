@@ -5,7 +5,7 @@ namespace veska {
 FileSaver::Outcome RecordsDocument::write(FileSaver& saver, const QString& title,
                                           const QString& failure) const
 {
-    return saver.save(title, defaultName, m_data, failure);
+    return saver.save(title, defaultName, contentType, m_data, failure);
 }
 
 } // namespace veska

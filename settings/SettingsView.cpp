@@ -12,6 +12,7 @@
 #include "design/ShareButton.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "records/RecordsDocument.h"
 #include "session/PlayerModel.h"
 #include "settings/RemindersCard.h"
 #include "settings/logic/SettingsRules.h"
@@ -577,12 +578,12 @@ void SettingsView::exportRecords()
         if (m_model.fatal()) {
             throw VeskaError(SettingsRules::storageUnavailable);
         }
-        const QByteArray bytes = Codec::encode(m_model.records());
+        const RecordsDocument document(Codec::encode(m_model.records()));
         if (!m_services.saver) {
             throw VeskaError(QStringLiteral("Could not save the records file."));
         }
-        m_services.saver->save(QStringLiteral("Export this profile's records"), recordsFileName, bytes,
-                               QStringLiteral("Could not save the records file."));
+        document.write(*m_services.saver, QStringLiteral("Export this profile's records"),
+                       QStringLiteral("Could not save the records file."));
     });
 }
 

@@ -80,7 +80,6 @@ public:
     static inline const QString syncFootnote =
         QStringLiteral("Switching off stops future uploads/downloads on this device. Existing server copies "
                        "remain; favourites and routines keep syncing. Changes apply to the next sync.");
-    static inline const QString recordsFileName = QStringLiteral("veska-records.json");
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -113,9 +113,9 @@ int main(int argc, char** argv)
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));
     // Files the person saves ("Save as text…") go through the desktop's save dialog.
-    veska::RootView::setFileSaver(
-        std::make_shared<veska::DialogFileSaver>([](const QString& title, const QString& suggested) {
-            return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested);
+    veska::RootView::setFileSaver(std::make_shared<veska::DialogFileSaver>(
+        [](const QString& title, const QString& suggested, const QString& filter) {
+            return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
         }));
 
     // The home page's update notice asks with the build this binary was configured with; what "Later"

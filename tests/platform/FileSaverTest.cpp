@@ -43,15 +43,21 @@ TEST(DialogFileSaver, WritesTheBytesUnchangedIntoAnOwnerOnlyFileWhereThePersonCh
                                       QFileDevice::ReadOther);
     QString askedTitle;
     QString askedPath;
-    DialogFileSaver saver([&](const QString& title, const QString& suggested) {
+    QString askedFilter;
+    DialogFileSaver saver([&](const QString& title, const QString& suggested, const QString& filter) {
         askedTitle = title;
         askedPath = suggested;
+        askedFilter = filter;
         return target;
     });
     const QByteArray bytes = QByteArray("Private report\r\n\xC3\xA9\0end", 22);
-    EXPECT_EQ(saver.save(QStringLiteral("Save as text"), QStringLiteral("Report.txt"), bytes, failure),
+    EXPECT_EQ(saver.save(QStringLiteral("Save as text"), QStringLiteral("Report.txt"),
+                         QStringLiteral("text/plain"), bytes, failure),
               FileSaver::Outcome::Saved);
     EXPECT_EQ(askedTitle, QStringLiteral("Save as text"));
+    EXPECT_TRUE(askedFilter.contains(QStringLiteral("(*.txt")) &&
+                askedFilter.endsWith(QStringLiteral(";;All files (*)")))
+        << askedFilter.toStdString();
     EXPECT_EQ(QFileInfo(askedPath).fileName(), QStringLiteral("Report.txt"));
     EXPECT_EQ(test::readFile(target), bytes);
     EXPECT_EQ(modeOf(target), 0600u);
@@ -60,8 +66,9 @@ TEST(DialogFileSaver, WritesTheBytesUnchangedIntoAnOwnerOnlyFileWhereThePersonCh
 TEST(DialogFileSaver, ACancelledDialogWritesNothing)
 {
     test::TempDir dir;
-    DialogFileSaver saver([](const QString&, const QString&) { return QString(); });
-    EXPECT_EQ(saver.save(QStringLiteral("Save"), QStringLiteral("a.txt"), "x", failure),
+    DialogFileSaver saver([](const QString&, const QString&, const QString&) { return QString(); });
+    EXPECT_EQ(saver.save(QStringLiteral("Save"), QStringLiteral("a.txt"), QStringLiteral("text/plain"), "x",
+                         failure),
               FileSaver::Outcome::Cancelled);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
@@ -80,9 +87,10 @@ TEST(DialogFileSaver, AFolderThatCannotBeWrittenGivesTheSentenceAndLeavesNoFile)
     }
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
-        DialogFileSaver saver([&](const QString&, const QString&) { return target; });
+        DialogFileSaver saver([&](const QString&, const QString&, const QString&) { return target; });
         try {
-            saver.save(QStringLiteral("Save"), QStringLiteral("report.txt"), "new bytes", failure);
+            saver.save(QStringLiteral("Save"), QStringLiteral("report.txt"), QStringLiteral("text/plain"),
+                       "new bytes", failure);
             ADD_FAILURE() << "the save did not fail";
         } catch (const VeskaError& e) {
             EXPECT_EQ(e.message(), failure);

@@ -293,7 +293,8 @@ TEST_F(JournalFixture, ScreenshotsOfTheJournal)
 class PathSaver : public FileSaver {
 public:
     explicit PathSaver(QString path) : m_path(std::move(path)) {}
-    Outcome save(const QString&, const QString&, const QByteArray& bytes, const QString& failure) override
+    Outcome save(const QString&, const QString&, const QString&, const QByteArray& bytes,
+                 const QString& failure) override
     {
         FileWriter::write(m_path, bytes, failure);
         return Outcome::Saved;

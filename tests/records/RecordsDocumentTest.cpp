@@ -46,8 +46,10 @@ TEST(RecordsDocument, WritesTheCodecBytesUnchangedIntoAnOwnerOnlyFile)
     const QByteArray bytes = Codec::encodeRecords({r});
     const QString target = dir.file(QStringLiteral("out.json"));
     QString offered;
-    DialogFileSaver saver([&](const QString&, const QString& suggested) {
+    QString filter;
+    DialogFileSaver saver([&](const QString&, const QString& suggested, const QString& offeredFilter) {
         offered = QFileInfo(suggested).fileName();
+        filter = offeredFilter;
         return target;
     });
 
@@ -56,6 +58,8 @@ TEST(RecordsDocument, WritesTheCodecBytesUnchangedIntoAnOwnerOnlyFile)
     EXPECT_EQ(contents(target), bytes);
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(offered, RecordsDocument::defaultName);
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("JSON")) && filter.contains(QStringLiteral("(*.json)")))
+        << filter.toStdString();
 
     // An empty document writes an empty file.
     EXPECT_EQ(RecordsDocument().write(saver, QStringLiteral("Export"), failure), FileSaver::Outcome::Saved);
@@ -66,7 +70,7 @@ TEST(RecordsDocument, AFailedWriteReachesTheCallerAsTheExportersFailure)
 {
     test::TempDir dir;
     const QString target = dir.file(QStringLiteral("missing-folder/out.json"));
-    DialogFileSaver saver([&](const QString&, const QString&) { return target; });
+    DialogFileSaver saver([&](const QString&, const QString&, const QString&) { return target; });
     try {
         RecordsDocument("[]").write(saver, QStringLiteral("Export"), failure);
         ADD_FAILURE() << "a write into a missing folder was reported as saved";
@@ -75,7 +79,7 @@ TEST(RecordsDocument, AFailedWriteReachesTheCallerAsTheExportersFailure)
     }
     EXPECT_FALSE(QFileInfo::exists(target));
 
-    DialogFileSaver cancelled([](const QString&, const QString&) { return QString(); });
+    DialogFileSaver cancelled([](const QString&, const QString&, const QString&) { return QString(); });
     EXPECT_EQ(RecordsDocument("[]").write(cancelled, QStringLiteral("Export"), failure),
               FileSaver::Outcome::Cancelled);
 }

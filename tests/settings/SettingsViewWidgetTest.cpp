@@ -43,6 +43,7 @@ protected:
     StandinServer server;
     FakeNotificationCentre centre;
     QString exportPath;
+    QString exportOffered;
     std::unique_ptr<DialogFileSaver> saver;
     std::vector<QUrl> opened;
     std::unique_ptr<Navigator> navigator;
@@ -56,8 +57,11 @@ protected:
         ShellFixture::SetUp();
         exportPath = dir.path() + QStringLiteral("/export/veska-records.json");
         QDir().mkpath(dir.path() + QStringLiteral("/export"));
-        saver =
-            std::make_unique<DialogFileSaver>([this](const QString&, const QString&) { return exportPath; });
+        saver = std::make_unique<DialogFileSaver>(
+            [this](const QString&, const QString& suggested, const QString& filter) {
+                exportOffered = QFileInfo(suggested).fileName() + QStringLiteral(" | ") + filter;
+                return exportPath;
+            });
         build();
     }
 
@@ -424,6 +428,10 @@ TEST_F(SettingsFixture, ExportWritesTheRecordsOwnerOnlyWithTombstones)
     click(button("exportRecordsButton"));
     EXPECT_TRUE(model->message().isEmpty()) << model->message().toStdString();
     EXPECT_EQ(readFile(exportPath), QByteArray("[]"));
+    // The dialog offers the records document's name and its JSON type.
+    EXPECT_TRUE(exportOffered.startsWith(QStringLiteral("veska-records.json | JSON")) &&
+                exportOffered.contains(QStringLiteral("(*.json)")))
+        << exportOffered.toStdString();
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(exportPath).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
