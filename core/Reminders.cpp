@@ -40,12 +40,13 @@ void validate(const Preferences& preferences)
     }
 }
 
-QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre)
+QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre, ReminderTimer* timer)
 {
     const QStringList ids = allIds();
     if (!preferences.reminderEnabled) {
-        // Both removals are made even when the first could not be kept for the next start: what is on
-        // the screen goes either way.
+        // Every removal is made even when an earlier one could not be kept for the next start: what
+        // is on the screen goes either way. The scheduled set goes first, so a timer that fires
+        // meanwhile finds nothing to show.
         std::exception_ptr failure;
         try {
             centre.removePending(ids);
@@ -57,6 +58,15 @@ QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre)
         } catch (const VeskaError&) {
             if (!failure) {
                 failure = std::current_exception();
+            }
+        }
+        if (timer) {
+            try {
+                co_await timer->remove();
+            } catch (const VeskaError&) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
             }
         }
         if (failure) {
@@ -71,6 +81,7 @@ QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre)
     if (!co_await centre.requestAuthorization()) {
         throw VeskaError(notAllowed);
     }
+    const bool useTimer = timer && co_await timer->available();
 
     QString failure;
     try {
@@ -85,18 +96,46 @@ QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre)
             request.minute = minute;
             co_await centre.add(std::move(request));
         }
+        if (useTimer) {
+            co_await timer->install(preferences.reminderDays, hour, minute);
+        } else if (timer) {
+            // A timer of another session would keep the running scheduler standing down.
+            timer->removeFiles();
+        }
         co_return;
     } catch (const VeskaError& e) {
         failure = e.message();
     }
-    // Nothing of a half-made schedule stays: the requests this call added go too.
+    // Nothing of a half-made schedule stays: the requests this call added go too, and so does the
+    // timer, so that no reminder comes from a schedule the settings do not hold.
     try {
         centre.removePending(ids);
     } catch (const VeskaError& e) {
         // The scheduled set is already empty; the first failure is the one to report.
         qCWarning(lcReminders) << "The half-made schedule could not be taken back:" << e.message();
     }
+    if (useTimer) {
+        try {
+            co_await timer->remove();
+        } catch (const VeskaError& e) {
+            qCWarning(lcReminders) << "The half-made reminder timer could not be taken back:" << e.message();
+        }
+    }
     throw ReminderScheduleError(failure);
+}
+
+bool dueNow(const std::vector<ReminderRequest>& schedule, const QString& quietStart, const QString& quietEnd,
+            const QDateTime& now, const QTimeZone& zone)
+{
+    const QString clock = now.toTimeZone(zone).time().toString(QStringLiteral("HH:mm"));
+    if (Codec::inTimeWindow(clock, quietStart, quietEnd)) {
+        return false;
+    }
+    // The instant itself counts: a timer fires on the second.
+    const QDateTime since = now.addSecs(-graceSeconds).addMSecs(-1);
+    return std::any_of(schedule.begin(), schedule.end(), [&](const ReminderRequest& r) {
+        return !dueBetween(since, now, r.weekday, r.hour, r.minute, zone).empty();
+    });
 }
 
 int qtDayOfWeek(int weekday)

@@ -2,6 +2,7 @@
 
 #include "core/NotificationCentre.h"
 #include "core/Preferences.h"
+#include "core/ReminderTimer.h"
 #include "core/VeskaError.h"
 
 #include <QCoro/QCoroTask>
@@ -50,7 +51,18 @@ void validate(const Preferences& preferences);
 /// forgotten and taken off the screen, nothing is asked. On: the settings are checked, permission is
 /// asked, the old schedule is forgotten and one reminder per chosen day is added, in list order, each
 /// awaited. A failed add forgets all seven again and throws a ReminderScheduleError with its text.
-QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre);
+///
+/// With a `timer` (which must outlive the call too) whose service manager answers, the schedule is
+/// also installed as the timer, so reminders come while the application is closed; turning off removes
+/// it. Without a manager any timer left from an earlier session is removed, so the running
+/// application shows the reminders. A timer that cannot be installed fails the call like an add.
+QCoro::Task<void> apply(Preferences preferences, NotificationCentre& centre, ReminderTimer* timer = nullptr);
+
+/// Whether a reminder of `schedule` is due at `now` in `zone`: one of its instants lies at most
+/// `graceSeconds` before `now` (or at it), and the wall clock then is outside the quiet hours
+/// `quietStart`–`quietEnd` ("HH:mm"; equal bounds mean none).
+bool dueNow(const std::vector<ReminderRequest>& schedule, const QString& quietStart, const QString& quietEnd,
+            const QDateTime& now, const QTimeZone& zone);
 
 /// Qt's weekday (Monday = 1 … Sunday = 7) of a reminder weekday (Sunday = 1 … Saturday = 7).
 int qtDayOfWeek(int weekday);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace veska {
 
@@ -117,10 +118,12 @@ DesktopNotificationCentre::DesktopNotificationCentre(QString storageFolder, Cloc
 
 DesktopNotificationCentre::~DesktopNotificationCentre() = default;
 
-NotificationCentreFactory DesktopNotificationCentre::factory()
+NotificationCentreFactory DesktopNotificationCentre::factory(std::function<bool()> standDown)
 {
-    return [](const QString& storageFolder, Clock clock) -> std::unique_ptr<NotificationCentre> {
-        return std::make_unique<DesktopNotificationCentre>(storageFolder, std::move(clock));
+    return [standDown](const QString& storageFolder, Clock clock) -> std::unique_ptr<NotificationCentre> {
+        auto centre = std::make_unique<DesktopNotificationCentre>(storageFolder, std::move(clock));
+        centre->setStandDown(standDown);
+        return centre;
     };
 }
 
@@ -129,34 +132,104 @@ QString DesktopNotificationCentre::stateFile() const
     return QDir(m_folder).filePath(QString::fromLatin1(fileName));
 }
 
+namespace {
+
+struct LoadedState {
+    std::vector<ReminderRequest> pending;
+    QMap<QString, QList<uint>> delivered;
+};
+
+// Nothing when there is no file; throws when there is one that cannot be used (a link among them).
+std::optional<LoadedState> readState(const QString& folder, const QString& path)
+{
+    const auto bytes = StorageFiles::read(folder, path, QStringLiteral("unreadable"));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const StoredState state = Codec::decode<StoredState>(*bytes);
+    LoadedState loaded;
+    for (const StoredReminder& r : state.pending) {
+        if (!sane(r)) {
+            throw VeskaError("a reminder outside the week");
+        }
+        loaded.pending.push_back({r.id, r.title, r.body, r.weekday, r.hour, r.minute});
+    }
+    for (const StoredDelivery& d : state.delivered) {
+        for (const qint64 n : d.notifications) {
+            if (n > 0 && n <= qint64(std::numeric_limits<uint>::max())) {
+                loaded.delivered[d.id].append(uint(n));
+            }
+        }
+    }
+    return loaded;
+}
+
+QVariantMap hintsFor(bool sound)
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("orlenby"));
+    if (sound) {
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    }
+    return hints;
+}
+
+QDBusMessage notifyCall(const QString& title, const QString& body, bool sound)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, objectPath, interfaceName, QStringLiteral("Notify"));
+    call << QStringLiteral("Orlenby") << uint(0) << QString() << title << body << QStringList()
+         << hintsFor(sound) << int(-1);
+    return call;
+}
+
+QDBusMessage capabilitiesCall()
+{
+    return QDBusMessage::createMethodCall(service, objectPath, interfaceName,
+                                          QStringLiteral("GetCapabilities"));
+}
+
+} // namespace
+
 void DesktopNotificationCentre::load()
 {
     try {
-        const auto bytes = StorageFiles::read(m_folder, stateFile(), QStringLiteral("unreadable"));
-        if (!bytes) {
-            return;
+        if (auto state = readState(m_folder, stateFile())) {
+            m_pending = std::move(state->pending);
+            m_delivered = std::move(state->delivered);
         }
-        const StoredState state = Codec::decode<StoredState>(*bytes);
-        std::vector<ReminderRequest> pending;
-        for (const StoredReminder& r : state.pending) {
-            if (!sane(r)) {
-                throw VeskaError("a reminder outside the week");
-            }
-            pending.push_back({r.id, r.title, r.body, r.weekday, r.hour, r.minute});
-        }
-        QMap<QString, QList<uint>> delivered;
-        for (const StoredDelivery& d : state.delivered) {
-            for (const qint64 n : d.notifications) {
-                if (n > 0 && n <= qint64(std::numeric_limits<uint>::max())) {
-                    delivered[d.id].append(uint(n));
-                }
-            }
-        }
-        m_pending = std::move(pending);
-        m_delivered = std::move(delivered);
     } catch (const std::exception& e) {
         // Left exactly as it is: nothing fires from it, and the next schedule replaces it.
         qCWarning(lcReminders) << "The reminders file could not be read and is ignored:" << e.what();
+    }
+}
+
+std::vector<ReminderRequest> DesktopNotificationCentre::readSchedule(const QString& storageFolder)
+{
+    try {
+        if (auto state =
+                readState(storageFolder, QDir(storageFolder).filePath(QString::fromLatin1(fileName)))) {
+            return std::move(state->pending);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcReminders) << "The reminders file could not be read and is ignored:" << e.what();
+    }
+    return {};
+}
+
+void DesktopNotificationCentre::showNow(QDBusConnection bus, const QString& title, const QString& body)
+{
+    if (!bus.isConnected()) {
+        throw VeskaError("Reminders need the desktop session bus, and none is running.");
+    }
+    const QDBusMessage capabilities = bus.call(capabilitiesCall(), QDBus::Block, 5000);
+    const bool sound = capabilities.type() == QDBusMessage::ReplyMessage &&
+                       !capabilities.arguments().isEmpty() &&
+                       capabilities.arguments().constFirst().toStringList().contains(QStringLiteral("sound"));
+    const QDBusMessage reply = bus.call(notifyCall(title, body, sound), QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(lcReminders) << "A reminder could not be shown:" << reply.errorName();
+        throw VeskaError("The reminder could not be shown: no notification service answered.");
     }
 }
 
@@ -244,6 +317,9 @@ void DesktopNotificationCentre::check()
     if (!last.isValid() || now <= last) {
         return;
     }
+    if (m_standDown && m_standDown()) {
+        return;
+    }
     const QTimeZone zone = m_zone();
     // A copy: showing may change the set (a reply closes what was removed meanwhile).
     const std::vector<ReminderRequest> requests = m_pending;
@@ -269,9 +345,7 @@ void DesktopNotificationCentre::show(const ReminderRequest& request)
         return;
     }
     // The sound hint is only sent to a service that says it plays sounds.
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(service, objectPath, interfaceName, QStringLiteral("GetCapabilities"));
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilitiesCall()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QStringList> capabilities = *w;
@@ -281,16 +355,8 @@ void DesktopNotificationCentre::show(const ReminderRequest& request)
 
 void DesktopNotificationCentre::notify(const ReminderRequest& request, bool sound)
 {
-    QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("orlenby"));
-    if (sound) {
-        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, objectPath, interfaceName, QStringLiteral("Notify"));
-    call << QStringLiteral("Orlenby") << uint(0) << QString() << request.title << request.body
-         << QStringList() << hints << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(notifyCall(request.title, request.body, sound)), this);
     const QString id = request.id;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* w) {
         w->deleteLater();

@@ -51,8 +51,21 @@ public:
     QMap<QString, QList<uint>> delivered() const { return m_delivered; }
     QString stateFile() const;
 
-    /// Makes the desktop's centre on the session bus, in the system's zone.
-    static NotificationCentreFactory factory();
+    /// Makes the desktop's centre on the session bus, in the system's zone, standing down whenever
+    /// `standDown` says so.
+    static NotificationCentreFactory factory(std::function<bool()> standDown = {});
+
+    /// While `standDown` answers true (another scheduler shows the reminders) nothing is shown from
+    /// here; time still passes, so nothing is made up for afterwards.
+    void setStandDown(std::function<bool()> standDown) { m_standDown = std::move(standDown); }
+
+    /// The scheduled set that a centre on `storageFolder` would go on with; empty when the file is
+    /// missing, damaged or not a plain file. Reads nothing else and changes nothing.
+    static std::vector<ReminderRequest> readSchedule(const QString& storageFolder);
+
+    /// Shows one reminder at once and waits for the service's answer, with the sound hint where the
+    /// service offers sounds. Throws VeskaError when it could not be shown.
+    static void showNow(QDBusConnection bus, const QString& title, const QString& body);
 
     static constexpr int checkInterval = 30000;
     static constexpr const char* fileName = "reminders.json";
@@ -83,6 +96,7 @@ private:
     QMap<QString, QList<uint>> m_delivered;
     // The last instant shown per reminder in this process, so a clock set back never shows it twice.
     QMap<QString, QDateTime> m_lastShown;
+    std::function<bool()> m_standDown;
 };
 
 } // namespace veska

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Logging.h"
 #include "core/NotificationCentre.h"
+#include "core/ReminderTimer.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
 #include "design/ColumnGridLayout.h"
@@ -22,6 +23,11 @@ namespace veska {
 
 namespace {
 
+const QString captionText =
+    QStringLiteral("Equal quiet-hour times disable quiet hours. Reminders inside quiet hours are skipped. "
+                   "Do Not Disturb and notification settings can suppress delivery.");
+const QString whileRunningText = QStringLiteral(" Reminders appear while Orlenby is running.");
+
 const char* const dayLabels[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const dayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
@@ -38,8 +44,9 @@ QLineEdit* makeTimeField(const QString& placeholder, const QString& objectName, 
 
 } // namespace
 
-RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme& theme, QWidget* parent)
-    : Card(theme, parent), m_model(model), m_centre(centre), m_theme(theme),
+RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme& theme, ReminderTimer* timer,
+                             QWidget* parent)
+    : Card(theme, parent), m_model(model), m_centre(centre), m_timer(timer), m_theme(theme),
       m_heading(new QLabel(QStringLiteral("Gentle reminders"), this)),
       m_enabled(new QCheckBox(QStringLiteral("Enable notifications"), this)),
       m_time(makeTimeField(QStringLiteral("Time (HH:mm)"), QStringLiteral("reminderTimeField"), this)),
@@ -47,11 +54,7 @@ RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme&
                                  QStringLiteral("quietStartField"), this)),
       m_quietEnd(
           makeTimeField(QStringLiteral("Quiet hours end (HH:mm)"), QStringLiteral("quietEndField"), this)),
-      m_caption(
-          new QLabel(QStringLiteral("Equal quiet-hour times disable quiet hours. Reminders inside quiet "
-                                    "hours are skipped. Do Not Disturb and notification settings can "
-                                    "suppress delivery. Reminders appear while Orlenby is running."),
-                     this)),
+      m_caption(new QLabel(captionText, this)),
       m_save(new QPushButton(QStringLiteral("Save reminder"), this)),
       m_turnOff(new QPushButton(QStringLiteral("Turn reminders off"), this))
 {
@@ -133,6 +136,32 @@ RemindersCard::RemindersCard(AppModel& model, NotificationCentre& centre, Theme&
     for (QCheckBox* box : m_days) {
         box->setChecked(true);
     }
+    // Without a timer there is only the running scheduler; with one, the caption waits for the
+    // manager's answer rather than claim either way.
+    if (!m_timer) {
+        showDelivery(true);
+    }
+    refreshDelivery();
+}
+
+void RemindersCard::refreshDelivery()
+{
+    if (m_timer) {
+        askDelivery(QPointer<RemindersCard>(this), m_timer);
+    }
+}
+
+QCoro::Task<void> RemindersCard::askDelivery(QPointer<RemindersCard> card, ReminderTimer* timer)
+{
+    const bool manager = co_await timer->available();
+    if (card) {
+        card->showDelivery(!manager);
+    }
+}
+
+void RemindersCard::showDelivery(bool whileRunning)
+{
+    m_caption->setText(whileRunning ? captionText + whileRunningText : captionText);
 }
 
 QString RemindersCard::dayLabel(int day)
@@ -164,6 +193,7 @@ void RemindersCard::showEvent(QShowEvent* event)
     // Restoring a minimised window is no new visit: the edits stay.
     if (!event->spontaneous()) {
         loadPreferences();
+        refreshDelivery();
     }
 }
 
@@ -202,20 +232,18 @@ RemindersCard::Form RemindersCard::form() const
 void RemindersCard::saveReminders()
 {
     // What the form holds at the tap is what is applied, whatever is typed during the wait.
-    m_model.run([card = QPointer<RemindersCard>(this), model = &m_model, centre = &m_centre, f = form()] {
-        return save(card, model, centre, f);
-    });
+    m_model.run([card = QPointer<RemindersCard>(this), model = &m_model, centre = &m_centre, timer = m_timer,
+                 f = form()] { return save(card, model, centre, timer, f); });
 }
 
 void RemindersCard::turnRemindersOff()
 {
-    m_model.run([card = QPointer<RemindersCard>(this), model = &m_model, centre = &m_centre] {
-        return turnOff(card, model, centre);
-    });
+    m_model.run([card = QPointer<RemindersCard>(this), model = &m_model, centre = &m_centre,
+                 timer = m_timer] { return turnOff(card, model, centre, timer); });
 }
 
 QCoro::Task<void> RemindersCard::save(QPointer<RemindersCard> card, AppModel* model,
-                                      NotificationCentre* centre, Form form)
+                                      NotificationCentre* centre, ReminderTimer* timer, Form form)
 {
     // Anchored as a whole: "$" alone would also match before a final line feed.
     static const QRegularExpression hhmm(
@@ -234,7 +262,7 @@ QCoro::Task<void> RemindersCard::save(QPointer<RemindersCard> card, AppModel* mo
     const std::vector<qint64> days = copy.reminderDays;
 
     try {
-        co_await Reminders::apply(copy, *centre);
+        co_await Reminders::apply(copy, *centre, timer);
     } catch (const ReminderScheduleError&) {
         // Nothing is scheduled any more, so the stored switch must not say otherwise.
         model->updatePreferences([](Preferences& p) { p.reminderEnabled = false; });
@@ -261,11 +289,11 @@ QCoro::Task<void> RemindersCard::save(QPointer<RemindersCard> card, AppModel* mo
 }
 
 QCoro::Task<void> RemindersCard::turnOff(QPointer<RemindersCard> card, AppModel* model,
-                                         NotificationCentre* centre)
+                                         NotificationCentre* centre, ReminderTimer* timer)
 {
     Preferences copy = model->preferences();
     copy.reminderEnabled = false;
-    co_await Reminders::apply(copy, *centre);
+    co_await Reminders::apply(copy, *centre, timer);
     model->updatePreferences([](Preferences& p) { p.reminderEnabled = false; });
     if (card) {
         // The other fields keep what they show, unsaved.

@@ -130,7 +130,7 @@ SettingsView::SettingsView(AppModel& model, PlayerModel& player, Theme& theme, S
     addContent(buildComfort());
     addContent(buildAccount());
     if (m_services.notifications) {
-        m_reminders = new RemindersCard(model, *m_services.notifications, theme);
+        m_reminders = new RemindersCard(model, *m_services.notifications, theme, m_services.reminderTimer);
         addContent(m_reminders);
     }
     addContent(buildSync());

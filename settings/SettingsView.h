@@ -23,6 +23,7 @@ class AppModel;
 class Card;
 class FileSaver;
 class NotificationCentre;
+class ReminderTimer;
 class PlayerModel;
 class RemindersCard;
 class ShareButton;
@@ -42,6 +43,8 @@ public:
     struct Services {
         /// Where reminders are scheduled; without one the reminders card is left out.
         NotificationCentre* notifications = nullptr;
+        /// The service manager's reminder timer, used beside the centre when one answers.
+        ReminderTimer* reminderTimer = nullptr;
         /// Where exports and reports are saved; without one those saves are refused.
         FileSaver* saver = nullptr;
         /// Makes a linked page by name: "Sync", "Offline", "Learn", "Trends".

@@ -57,6 +57,12 @@ NotificationCentre*& notificationCentre()
     return centre;
 }
 
+ReminderTimer*& reminderTimer()
+{
+    static ReminderTimer* timer = nullptr;
+    return timer;
+}
+
 std::shared_ptr<FileSaver>& fileSaver()
 {
     static std::shared_ptr<FileSaver> saver;
@@ -118,6 +124,11 @@ QToolButton* toolbarButton(const QString& name, const QString& accessibleName, Q
 void RootView::setNotificationCentre(NotificationCentre* centre)
 {
     notificationCentre() = centre;
+}
+
+void RootView::setReminderTimer(ReminderTimer* timer)
+{
+    reminderTimer() = timer;
 }
 
 void RootView::setFileSaver(std::shared_ptr<FileSaver> saver)
@@ -359,6 +370,7 @@ QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& the
 {
     SettingsView::Services services;
     services.notifications = notificationCentre();
+    services.reminderTimer = reminderTimer();
     services.saver = fileSaver().get();
     services.pages = [&model, &player, &theme](const QString& page) -> QWidget* {
         if (page == QLatin1String("Sync")) {

@@ -24,6 +24,7 @@ class MessageAlert;
 class MiniPlayer;
 class Navigator;
 class NotificationCentre;
+class ReminderTimer;
 class PlayerModel;
 class QuietEnding;
 class SheetHost;
@@ -86,6 +87,9 @@ public:
     /// Where the settings screen schedules reminders; the start-up code hands in the app's centre.
     /// Without one the screen leaves its reminders card out.
     static void setNotificationCentre(NotificationCentre* centre);
+    /// The reminder timer of the session's service manager, handed to the reminders card; without one
+    /// the card schedules with the notification centre alone.
+    static void setReminderTimer(ReminderTimer* timer);
     /// The settings screen (the sidebar page, the toolbar link, the journal's "Export", the window).
     static QWidget* settingsPage(AppModel& model, PlayerModel& player, Theme& theme);
     /// Where the pages save the files the person asks for ("Save as text…"); the start-up code hands in

@@ -1,4 +1,5 @@
 #include "core/AppModel.h"
+#include "core/ReminderTimer.h"
 #include "design/AccessibleButton.h"
 #include "design/AccessibleComboBox.h"
 #include "design/AccessibleScrollArea.h"
@@ -10,11 +11,13 @@
 #include "platform/QtImagePreparer.h"
 #include "platform/SettingsDefaults.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemdUserManager.h"
 #include "player/PersonalSceneView.h"
 #include "settings/UpdateBanner.h"
 #include "shell/RootView.h"
 #include "shell/VeskaApp.h"
 #include "shell/start/RealEnvironment.h"
+#include "shell/start/RemindCommand.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -76,6 +79,11 @@ QString linkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // The reminder timer's run: it shows one notification and ends, so it claims nothing and loads
+    // nothing of the application (not even a display connection).
+    if (veska::isRemindCommand(argc, argv)) {
+        return veska::runRemindCommand(argc, argv);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlenby"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orlenby"));
@@ -135,10 +143,19 @@ int main(int argc, char** argv)
                                             QStringLiteral("Images (*.jpg *.jpeg *.png)"));
     }));
 
+    // Reminders come from the session's service manager when one answers, through a timer that runs
+    // this binary with "--remind"; while that timer is in place the running scheduler stands down.
+    veska::SystemdUserManager userManager;
+    veska::ReminderTimer reminderTimer(veska::ReminderTimer::defaultUnitFolder(),
+                                       QCoreApplication::applicationFilePath(), userManager);
+    veska::RootView::setReminderTimer(&reminderTimer);
+
     const veska::PlayerEnvironment playerEnvironment = veska::realPlayerEnvironment();
     try {
-        veskaApp = std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), playerEnvironment,
-                                                     veska::DesktopNotificationCentre::factory());
+        veskaApp =
+            std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), playerEnvironment,
+                                              veska::DesktopNotificationCentre::factory(
+                                                  [&reminderTimer] { return reminderTimer.installed(); }));
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.
         std::fprintf(stderr, "%s\n", e.what());
@@ -167,5 +184,6 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, veskaApp.get(), [] { malloc_trim(0); });
     const int status = app.exec();
     veskaApp.reset();
+    veska::RootView::setReminderTimer(nullptr);
     return status;
 }

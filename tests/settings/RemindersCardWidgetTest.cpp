@@ -308,7 +308,7 @@ TEST_F(ReminderCardFixture, ScreenshotsInEvergreenAndIvory)
         theme.styleWindow(&window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(24, 24, 24, 24);
-        auto* shown = new RemindersCard(*model, centre, theme, &window);
+        auto* shown = new RemindersCard(*model, centre, theme, nullptr, &window);
         layout->addWidget(shown);
         layout->addStretch(1);
         const QImage image = render(window, QSize(560, 620));
