@@ -321,6 +321,33 @@ TEST_F(DesktopNotificationCentreOnBus, AServiceThatOffersSoundGetsTheSoundHint)
     EXPECT_EQ(map.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
 }
 
+TEST_F(DesktopNotificationCentreOnBus, WhileAnotherSchedulerShowsThemNothingComesFromHereNorAfterwards)
+{
+    auto centre = make(QDBusConnection::sessionBus());
+    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    bool timerInstalled = true;
+    centre->setStandDown([&timerInstalled] { return timerInstalled; });
+
+    clock.set(local(17, 8, 30, 10));
+    centre->check();
+    QTest::qWait(300);
+    EXPECT_TRUE(callsOf(QStringLiteral("Notify")).empty());
+
+    // The timer goes: what came due meanwhile is not made up for, the next one comes from here.
+    timerInstalled = false;
+    clock.set(local(17, 8, 30, 40));
+    centre->check();
+    QTest::qWait(300);
+    EXPECT_TRUE(callsOf(QStringLiteral("Notify")).empty());
+    QSignalSpy shown(centre.get(), &DesktopNotificationCentre::shown);
+    clock.set(local(24, 8, 29, 50));
+    centre->check();
+    clock.set(local(24, 8, 30, 5));
+    centre->check();
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(callsOf(QStringLiteral("Notify")).size(), 1u);
+}
+
 TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAVanishedOneIsLetGo)
 {
     auto centre = make(QDBusConnection::sessionBus());

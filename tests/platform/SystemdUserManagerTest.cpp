@@ -1,0 +1,246 @@
+#include "platform/SystemdUserManager.h"
+
+#include "core/ReminderTimer.h"
+#include "core/Reminders.h"
+#include "core/VeskaError.h"
+#include "support/FakeNotificationCentre.h"
+#include "support/TestSupport.h"
+
+#include <QCoro/QCoroTask>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace veska;
+using veska::test::FakeNotificationCentre;
+using veska::test::TempDir;
+
+namespace {
+
+const QString managerService = QStringLiteral("org.freedesktop.systemd1");
+const QString managerPath = QStringLiteral("/org/freedesktop/systemd1");
+const QString managerInterface = QStringLiteral("org.freedesktop.systemd1.Manager");
+const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString timerUnit = QStringLiteral("orlenby-reminder.timer");
+
+struct Call {
+    QString method;
+    QVariantList args;
+};
+
+QCoro::Task<QString> failureOf(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const VeskaError& e) {
+        co_return e.message();
+    }
+    co_return QString();
+}
+
+Preferences mondayMorning(bool on)
+{
+    Preferences p;
+    p.reminderEnabled = on;
+    p.reminderTime = QStringLiteral("08:30");
+    p.reminderDays = {2, 4};
+    return p;
+}
+
+QVariant plain(const QVariant& v)
+{
+    return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+
+QStringList texts(const QVariant& v)
+{
+    const QVariant inner = plain(v);
+    if (inner.canConvert<QDBusArgument>()) {
+        QStringList list;
+        inner.value<QDBusArgument>() >> list;
+        return list;
+    }
+    return inner.toStringList();
+}
+
+// Against python-dbusmock's systemd template, on the session bus of with-private-bus.sh, with the
+// manager methods the template lacks added through its AddMethods. The test starts the mock itself
+// and stops it by its process.
+class SystemdUserManagerOnBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("ORLENBY_PRIVATE_BUS") != QLatin1String("1")) {
+            GTEST_SKIP() << "needs the private D-Bus session of with-private-bus.sh";
+        }
+    }
+
+    void TearDown() override { stopMock(); }
+
+    void startMock(bool knowsTimer = true)
+    {
+        m_mock = std::make_unique<QProcess>();
+        m_mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_mock->start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                       QStringLiteral("-t"), QStringLiteral("systemd")});
+        ASSERT_TRUE(m_mock->waitForStarted(10000)) << "python3-dbusmock did not start";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(managerService).value();
+            },
+            15000))
+            << "the mock service manager did not appear on the bus";
+        const struct {
+            const char* name;
+            const char* in;
+            const char* out;
+            const char* code;
+        } missing[] = {
+            {"Reload", "", "", ""},
+            {"EnableUnitFiles", "asbb", "ba(sss)", "ret = (False, [])"},
+            {"DisableUnitFiles", "asb", "a(sss)", "ret = []"},
+        };
+        for (const auto& m : missing) {
+            QDBusMessage one = QDBusMessage::createMethodCall(managerService, managerPath, mockInterface,
+                                                              QStringLiteral("AddMethod"));
+            one << managerInterface << QString::fromLatin1(m.name) << QString::fromLatin1(m.in)
+                << QString::fromLatin1(m.out) << QString::fromLatin1(m.code);
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(one);
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        }
+        if (knowsTimer) {
+            QDBusMessage unit = QDBusMessage::createMethodCall(managerService, managerPath, mockInterface,
+                                                               QStringLiteral("AddMockUnit"));
+            unit << timerUnit;
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(unit);
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        }
+        clearCalls();
+    }
+
+    void stopMock()
+    {
+        if (m_mock && m_mock->state() != QProcess::NotRunning) {
+            m_mock->terminate();
+            if (!m_mock->waitForFinished(5000)) {
+                m_mock->kill();
+                m_mock->waitForFinished(5000);
+            }
+        }
+        m_mock.reset();
+    }
+
+    /// Every call the mock received on the manager, in order; the mock's own set-up is left out.
+    static std::vector<Call> calls()
+    {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            managerService, managerPath, mockInterface, QStringLiteral("GetCalls")));
+        std::vector<Call> out;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            ADD_FAILURE() << reply.errorMessage().toStdString();
+            return out;
+        }
+        const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            list.beginStructure();
+            quint64 when = 0;
+            Call call;
+            list >> when >> call.method >> call.args;
+            list.endStructure();
+            out.push_back(std::move(call));
+        }
+        list.endArray();
+        return out;
+    }
+
+    static QStringList methods(const std::vector<Call>& list)
+    {
+        QStringList names;
+        for (const Call& c : list) {
+            names.append(c.method);
+        }
+        return names;
+    }
+
+    static void clearCalls()
+    {
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            managerService, managerPath, mockInterface, QStringLiteral("ClearCalls")));
+    }
+
+    QString apply(const Preferences& p)
+    {
+        return QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer)));
+    }
+
+    TempDir dir;
+    SystemdUserManager manager;
+    FakeNotificationCentre centre;
+    ReminderTimer timer{dir.path() + QStringLiteral("/systemd/user"), QStringLiteral("/usr/bin/orlenby"),
+                        manager};
+    std::unique_ptr<QProcess> m_mock;
+};
+
+} // namespace
+
+TEST_F(SystemdUserManagerOnBus, OnReloadsEnablesAndStartsTheTimerAndOffUndoesItInTheManagersOrder)
+{
+    startMock();
+    EXPECT_TRUE(QCoro::waitFor(manager.available()));
+
+    ASSERT_EQ(apply(mondayMorning(true)), QString());
+    const auto on = calls();
+    ASSERT_EQ(methods(on), QStringList({QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
+                                        QStringLiteral("StartUnit")}));
+    EXPECT_EQ(texts(on[1].args.at(0)), QStringList(timerUnit));
+    EXPECT_EQ(plain(on[1].args.at(1)).toBool(), false); // for good, not this boot only
+    EXPECT_EQ(plain(on[2].args.at(0)).toString(), timerUnit);
+    EXPECT_EQ(plain(on[2].args.at(1)).toString(), QStringLiteral("replace"));
+    EXPECT_TRUE(timer.installed());
+
+    clearCalls();
+    ASSERT_EQ(apply(mondayMorning(false)), QString());
+    const auto off = calls();
+    ASSERT_EQ(methods(off), QStringList({QStringLiteral("StopUnit"), QStringLiteral("DisableUnitFiles"),
+                                         QStringLiteral("Reload")}));
+    EXPECT_EQ(texts(off[1].args.at(0)), QStringList(timerUnit));
+    EXPECT_FALSE(QFileInfo::exists(timer.timerPath()));
+    EXPECT_FALSE(QFileInfo::exists(timer.servicePath()));
+}
+
+TEST_F(SystemdUserManagerOnBus, AManagerThatCannotStartTheTimerFailsTheScheduleAndEverythingIsTakenBack)
+{
+    startMock(false); // the mock knows no such unit: StartUnit and StopUnit fail
+    const QString failure = apply(mondayMorning(true));
+    EXPECT_EQ(failure, QStringLiteral("The session's service manager did not take the reminder timer."));
+    EXPECT_EQ(methods(calls()), QStringList({QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
+                                             QStringLiteral("StartUnit"), QStringLiteral("StopUnit"),
+                                             QStringLiteral("DisableUnitFiles"), QStringLiteral("Reload")}));
+    EXPECT_FALSE(timer.installed());
+    EXPECT_TRUE(centre.pendingIds().isEmpty());
+}
+
+TEST_F(SystemdUserManagerOnBus, WithNoManagerOnTheBusNoneIsStartedAndTheRunningSchedulerKeepsTheReminders)
+{
+    // The private session's bus knows a manager it could start (dbus-user-session's file); asking must
+    // not try, and must answer at once.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(QCoro::waitFor(manager.available()));
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(apply(mondayMorning(true)), QString());
+    EXPECT_FALSE(timer.installed());
+    EXPECT_EQ(centre.pendingIds(),
+              QStringList({QStringLiteral("veska-reminder-2"), QStringLiteral("veska-reminder-4")}));
+}
