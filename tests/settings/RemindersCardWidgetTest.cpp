@@ -5,9 +5,11 @@
 #include "settings/RemindersCard.h"
 
 #include "core/Codec.h"
+#include "core/ReminderTimer.h"
 #include "design/Theme.h"
 #include "design/WidgetFixture.h"
 #include "support/FakeNotificationCentre.h"
+#include "support/FakeUserManager.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -283,14 +285,80 @@ TEST_F(ReminderCardFixture, EveryControlHasANameAndIsReachedByTheKeyboard)
     EXPECT_EQ(order.at(11), QStringLiteral("turnRemindersOffButton"));
 }
 
+const QString partCaption =
+    QStringLiteral("Equal quiet-hour times disable quiet hours. Reminders inside quiet "
+                   "hours are skipped. Do Not Disturb and notification settings can "
+                   "suppress delivery.");
+const QString whileRunning = QStringLiteral(" Reminders appear while Orlenby is running.");
+
+// The card with a reminder timer whose service manager the test controls.
+class ReminderCardWithTimer : public ReminderCardFixture {
+protected:
+    RemindersCard* makeCard()
+    {
+        m_card = std::make_unique<RemindersCard>(*model, centre, theme, &timer);
+        m_card->resize(520, 480);
+        m_card->show();
+        settle(10);
+        return m_card.get();
+    }
+
+    TempDir units;
+    FakeUserManager manager;
+    ReminderTimer timer{units.path(), QStringLiteral("/usr/bin/orlenby"), manager};
+    std::unique_ptr<RemindersCard> m_card;
+};
+
+TEST_F(ReminderCardWithTimer, TheCaptionSaysRemindersComeOnlyWhileRunningWhereNoManagerAnswers)
+{
+    EXPECT_EQ(card.caption()->text(), partCaption + whileRunning); // no timer at all
+
+    manager.answers = true;
+    RemindersCard* withManager = makeCard();
+    EXPECT_EQ(withManager->caption()->text(), partCaption);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(
+        render(*withManager, QSize(520, 420)).save(folder + QStringLiteral("/reminders-card-timer.png")));
+
+    // A later visit asks again: the manager went away meanwhile.
+    manager.answers = false;
+    withManager->hide();
+    withManager->show();
+    settle(10);
+    EXPECT_EQ(withManager->caption()->text(), partCaption + whileRunning);
+}
+
+TEST_F(ReminderCardWithTimer, AManagerThatRefusesTheTimerStoresTheSwitchOffAndSaysItsSentence)
+{
+    RemindersCard* shown = makeCard();
+    manager.refuse = QStringLiteral("start");
+    shown->enabledSwitch()->setChecked(true);
+    shown->timeField()->setText(QStringLiteral("08:30"));
+    shown->quietStartField()->setText(QStringLiteral("22:00"));
+    shown->quietEndField()->setText(QStringLiteral("07:00"));
+    click(shown->saveButton());
+
+    EXPECT_EQ(model->message(), manager.refusal);
+    EXPECT_FALSE(stored().reminderEnabled);
+    EXPECT_FALSE(shown->enabledSwitch()->isChecked());
+    EXPECT_FALSE(timer.installed());
+    EXPECT_TRUE(centre.pending().empty());
+
+    // Once the manager takes it, the same save installs the timer.
+    manager.refuse.reset();
+    shown->enabledSwitch()->setChecked(true);
+    click(shown->saveButton());
+    EXPECT_EQ(model->message(), QStringLiteral("Reminder settings saved."));
+    EXPECT_TRUE(timer.installed());
+    EXPECT_TRUE(stored().reminderEnabled);
+}
+
 TEST_F(ReminderCardFixture, ScreenshotsInEvergreenAndIvory)
 {
     const QLabel* caption = card.findChild<QLabel*>(QStringLiteral("remindersCaption"));
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(),
-              QStringLiteral("Equal quiet-hour times disable quiet hours. Reminders inside quiet "
-                             "hours are skipped. Do Not Disturb and notification settings can "
-                             "suppress delivery. Reminders appear while Orlenby is running."));
+    EXPECT_EQ(caption->text(), partCaption + whileRunning);
     EXPECT_EQ(caption->textFormat(), Qt::PlainText);
 
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
