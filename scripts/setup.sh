@@ -17,6 +17,8 @@ packages=(
     locales openssl xvfb xauth dbus-daemon dbus-bin libglib2.0-bin libsecret-tools jackd2 python3-dbusmock sox
     # tests: the accessibility bus and its client, a media-player client
     at-spi2-core python3-pyatspi playerctl
+    # tests: systemd-analyze to read the reminder timer's lines, a user manager to run it
+    systemd
     # checks: the format check, the fuzz target (libFuzzer), a compiler cache for rebuilds
     clang-format clang libclang-rt-14-dev ccache
     # JSON reading
