@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/ReminderTimer.h"
 #include "core/Reminders.h"
+#include "core/StorageFiles.h"
 #include "core/VeskaError.h"
 #include "platform/DesktopNotificationCentre.h"
 
@@ -12,8 +13,6 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -28,14 +27,13 @@ namespace {
 // against them when it was made).
 std::pair<QString, QString> storedQuietHours(const QString& folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("preferences.json"));
-    const QFileInfo info(path);
-    QFile f(path);
-    if (info.isSymLink() || !info.isFile() || !f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
     try {
-        const Preferences p = Codec::decode<Preferences>(f.readAll());
+        const auto bytes = StorageFiles::read(
+            folder, QDir(folder).filePath(QStringLiteral("preferences.json")), QStringLiteral("unreadable"));
+        if (!bytes) {
+            return {};
+        }
+        const Preferences p = Codec::decode<Preferences>(*bytes);
         return {p.quietStart, p.quietEnd};
     } catch (const std::exception& e) {
         qCWarning(lcReminders) << "The preferences could not be read; no quiet hours are applied:"
