@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 namespace veska {
 
 namespace {
@@ -36,10 +39,64 @@ struct ReplyWatch {
 };
 
 // Errors below 200 are about the connection; Qt reports HTTP statuses as errors from 201 on, and
-// those replies still carry the server's envelope.
+// those replies still carry the server's envelope. A request Qt was kept from sending again (see
+// SendOnceBody) lost its connection too.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
-    return error != QNetworkReply::NoError && int(error) < 200;
+    return error == QNetworkReply::ContentReSendError ||
+           (error != QNetworkReply::NoError && int(error) < 200);
+}
+
+// The body of one request, readable from its start once.
+//
+// When a connection closes before the reply begins, Qt's HTTP layer sends the request again on a new
+// one, up to three times more, POSTs included, after rewinding the body. The server may well have done
+// the work already: a second "register" meets the account the first one made, a second
+// "delete-account" finds no account. This body refuses to be rewound, so Qt ends the reply with
+// ContentReSendError instead, and the request reaches the server once. A request with nothing to send
+// carries an empty one for the same reason (it goes out with "Content-Length: 0").
+class SendOnceBody : public QIODevice {
+public:
+    explicit SendOnceBody(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, qint64(m_bytes.size()) - m_offset);
+        if (n <= 0) {
+            return m_offset >= m_bytes.size() ? -1 : 0;
+        }
+        std::memcpy(data, m_bytes.constData() + m_offset, size_t(n));
+        m_offset += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_offset = 0;
+};
+
+// Sends `request` with `verb` and `body` so that it goes out once (SendOnceBody); the body belongs to
+// the reply.
+QNetworkReply* sendOnce(QNetworkAccessManager& session, QNetworkRequest request, const QByteArray& verb,
+                        const QByteArray& body)
+{
+    auto device = std::make_unique<SendOnceBody>(body);
+    // Qt copies a body it is allowed to buffer, and rewinds the copy; with a known length it reads
+    // this one as it sends.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body.size()));
+    QNetworkReply* reply = session.sendCustomRequest(request, verb, device.get());
+    device.release()->setParent(reply);
+    return reply;
 }
 
 } // namespace
@@ -68,6 +125,7 @@ QString transportSentence(int networkError, bool timedOut)
             "The server's certificate could not be verified. A private certificate authority "
             "must be added to this computer's trusted certificates.");
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
@@ -185,9 +243,9 @@ QCoro::Task<JSONValue> API::requestData(QString server, QString token, QString a
             throw VeskaError("Request is too large.");
         }
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        reply = session().post(request, *body);
+        reply = sendOnce(session(), request, QByteArrayLiteral("POST"), *body);
     } else {
-        reply = session().get(request);
+        reply = sendOnce(session(), request, QByteArrayLiteral("GET"), {});
     }
     std::unique_ptr<QNetworkReply> owner(reply);
     if (body) {
@@ -284,7 +342,7 @@ QCoro::Task<API::Download> API::download(QString url, std::shared_ptr<FileWriter
     QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
     request.setSslConfiguration(trust(m_extraCa));
     request.setTransferTimeout(m_timeouts.mediaIdleMs);
-    std::unique_ptr<QNetworkReply> reply(session().get(request));
+    std::unique_ptr<QNetworkReply> reply(sendOnce(session(), request, QByteArrayLiteral("GET"), {}));
     ReplyWatch state;
     QNetworkReply* raw = reply.get();
     // Judge the status as soon as the headers are in: a redirect is not read at all.

@@ -887,3 +887,63 @@ TEST_F(ServerOperations, AServerWhoseAuthorityIsNotTrustedIsNotTalkedTo)
                        "be added to this computer's trusted certificates."));
     EXPECT_TRUE(server.requests().empty());
 }
+
+TEST_F(ServerOperations, ARequestWhoseConnectionDropsBeforeTheReplyIsSentOnceAndSaysSo)
+{
+    // The server does the work, then the connection closes before any byte of the reply. Sent again,
+    // "register" would meet its own new account and "delete-account" a deleted one: nothing may resend.
+    const QString lost =
+        QStringLiteral("The connection to the server was lost. Check your connection and try again.");
+    const QString mediaId = QStringLiteral("0123456789abcdef0123456789abcdef");
+    server.addMedia(mediaId.toStdString(), std::string(2000, 'm'), "audio/mpeg");
+    const auto signIn = [this] {
+        ASSERT_FALSE(run(model->authenticate(QString::fromStdString(email), password, QString(), false)));
+    };
+    const auto mediaFailure = [this, mediaId] {
+        return QCoro::waitFor(mediaOf(model->fetchMedia(mediaId))).failure;
+    };
+    struct Case {
+        const char* action;
+        std::function<void()> before;
+        std::function<std::optional<QString>()> operation;
+        QString sentence;
+    };
+    const std::vector<Case> cases = {
+        {"register", [] {},
+         [this] {
+             return run(
+                 model->authenticate(QString::fromStdString(email), password, QStringLiteral("Ada"), true));
+         },
+         lost},
+        {"login", [] {},
+         [this] {
+             return run(model->authenticate(QString::fromStdString(email), password, QString(), false));
+         },
+         lost},
+        {"catalog", signIn, [this] { return run(model->refreshCatalog()); }, lost},
+        {"sync",
+         [this] {
+             model->save(RecordKind::routine, routinePayload(QStringLiteral("Evening")),
+                         QStringLiteral("R1"));
+         },
+         [this] { return run(model->sync()); }, lost},
+        {"items", [] {}, [this] { return run(model->sync()); }, lost},
+        {"media", [] {}, mediaFailure, lost},
+        {"logout", [] {}, [this] { return run(model->signOut()); },
+         QStringLiteral("Signed out locally. Server token revocation failed: ") + lost},
+        {"delete-account", signIn, [this] { return run(model->deleteAccount(password)); }, lost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        c.before();
+        server.clearLog();
+        server.forceNext(c.action, ForcedReply::dropped());
+        EXPECT_EQ(c.operation(), c.sentence);
+        EXPECT_EQ(server.requestCount(c.action), 1u);
+        server.clearForced();
+    }
+    // The work the server did stands: the account was made once, and is gone after its deletion.
+    EXPECT_FALSE(server.userId(email));
+    EXPECT_FALSE(QFileInfo::exists(model->mediaURL(mediaId)));
+    EXPECT_TRUE(strayMediaFiles().isEmpty());
+}

@@ -6,17 +6,21 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+
+#include <sys/socket.h>
 
 namespace veska::standin {
 
@@ -256,6 +260,13 @@ ForcedReply ForcedReply::brokenTransfer()
     return r;
 }
 
+ForcedReply ForcedReply::dropped()
+{
+    ForcedReply r;
+    r.kind = Kind::Dropped;
+    return r;
+}
+
 ForcedReply ForcedReply::sized(std::size_t bytes)
 {
     ForcedReply r;
@@ -436,7 +447,7 @@ struct StandinServer::State {
     void remember(const RecordedRequest& rec);                        // caller holds the mutex
     std::optional<ForcedReply> takeForced(const std::string& action); // caller holds the mutex
     bool waitFor(std::chrono::milliseconds delay);
-    void send(httplib::Response& res, Reply reply);
+    void send(const httplib::Request& req, httplib::Response& res, Reply reply);
     std::string issueToken(const std::string& accountKey); // caller holds the mutex
     Account* accountOf(const std::string& token);          // caller holds the mutex
     std::string addAccount(const std::string& email, const std::string& password, const std::string& name);
@@ -498,11 +509,21 @@ bool StandinServer::State::waitFor(std::chrono::milliseconds delay)
     return !wake.wait_for(lock, delay, [this] { return stopping; });
 }
 
-void StandinServer::State::send(httplib::Response& res, Reply reply)
+void StandinServer::State::send(const httplib::Request& req, httplib::Response& res, Reply reply)
 {
     using Kind = ForcedReply::Kind;
     const std::optional<ForcedReply> forced = reply.shape;
     const Kind kind = forced ? forced->kind : Kind::Normal;
+    if (kind == Kind::Dropped) {
+        // The work is done; the client is left with a connection that closed before any reply, the way
+        // a server that crashed or a proxy that timed out leaves it. What the library writes after this
+        // goes nowhere.
+        if (req.ssl) {
+            ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+        }
+        res.status = 500;
+        return;
+    }
     if (kind == Kind::Truncated) {
         reply.body.resize(reply.body.size() / 2);
     } else if (kind == Kind::Sized) {
@@ -545,7 +566,7 @@ void StandinServer::State::handle(const httplib::Request& req, httplib::Response
     const std::string& path = req.path;
     const std::string& base = options.basePath;
     if (options.controlEndpoint && path == "/__control") {
-        send(res, control(req));
+        send(req, res, control(req));
         return;
     }
     if (path == redirectTargetPath()) {
@@ -553,25 +574,25 @@ void StandinServer::State::handle(const httplib::Request& req, httplib::Response
             std::lock_guard lock(mutex);
             redirectHits += 1;
         }
-        send(res, htmlPage(200, "Moved here"));
+        send(req, res, htmlPage(200, "Moved here"));
         return;
     }
     if (path == base + "/api/index.php") {
         const std::string action = req.get_param_value("action");
         RecordedRequest rec = recordOf(req, action);
-        send(res, api(req, std::move(rec)));
+        send(req, res, api(req, std::move(rec)));
         return;
     }
     if (path == base + "/media/index.php") {
         RecordedRequest rec = recordOf(req, mediaAction);
-        send(res, mediaReply(req, std::move(rec)));
+        send(req, res, mediaReply(req, std::move(rec)));
         return;
     }
     if (path == base + "/web/account.php") {
-        send(res, htmlPage(200, "Account"));
+        send(req, res, htmlPage(200, "Account"));
         return;
     }
-    send(res, plain(404, "Not found."));
+    send(req, res, plain(404, "Not found."));
 }
 
 namespace {
@@ -1091,6 +1112,9 @@ int StandinServer::start()
     if (d->server) {
         throw std::logic_error("A stand-in object serves once; make a new one to start again.");
     }
+    // A dropped connection's reply is still written by the library, into a closed socket: that must be
+    // an error it ignores, not a signal that ends the process.
+    std::signal(SIGPIPE, SIG_IGN);
     auto readPem = [](const std::string& pem, bool key) -> void* {
         BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
         void* out = key ? static_cast<void*>(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr))

@@ -38,9 +38,10 @@ struct ForcedReply {
     enum class Kind {
         Normal, ///< the normal reply (only a delay applies)
         Html,   ///< an HTML page with `status`; the action does not run
-        // The three below run the action (a sync stores its records) and then spoil the reply on the
+        // The four below run the action (a sync stores its records) and then spoil the reply on the
         // way out, like a reply lost or mangled after the server did its work.
         Truncated,      ///< the normal reply's body cut to its first half, sent as a complete reply
+        Dropped,        ///< the connection is closed before any byte of the reply is sent
         BrokenTransfer, ///< headers promise the whole normal body, half of it is sent, then the link drops
         Sized,          ///< the normal body padded with trailing spaces (or cut) to exactly `size` bytes
         Redirect,       ///< `status` (302) with "Location: url"; the action does not run
@@ -57,6 +58,7 @@ struct ForcedReply {
     static ForcedReply html(int status = 200);
     static ForcedReply truncated();
     static ForcedReply brokenTransfer();
+    static ForcedReply dropped();
     static ForcedReply sized(std::size_t bytes);
     /// An empty `url` means the stand-in's own redirect target (see `redirectTargetUrl`).
     static ForcedReply redirect(std::string url = {}, int status = 302);
