@@ -49,6 +49,9 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
+    // Read only: the media keys may pause, continue and end a session, nothing more, so a desktop's
+    // volume slider is answered with an error rather than changing the session's master level.
+    Q_PROPERTY(double Volume READ volume)
     Q_PROPERTY(bool CanGoNext READ no)
     Q_PROPERTY(bool CanGoPrevious READ no)
     Q_PROPERTY(bool CanPlay READ yes)
@@ -62,6 +65,7 @@ public:
     double rate() const { return 1.0; }
     QVariantMap metadata() const;
     qlonglong position() const;
+    double volume() const;
     bool yes() const { return true; }
     bool no() const { return false; }
 

@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veska {
@@ -69,6 +70,7 @@ void MprisNowPlaying::update(const NowPlayingInfo& info)
     const bool statusChanged = !m_info || (m_info->rate == 0) != (info.rate == 0);
     const bool metadataChanged = !m_info || m_info->title != info.title || m_info->artist != info.artist ||
                                  m_info->duration != info.duration || m_info->recordId != info.recordId;
+    const bool volumeChanged = !m_info || m_info->volume != info.volume;
     m_info = info;
     if (!m_holdsName) {
         // Claimed again by each new session; the previous one released it at its end.
@@ -80,6 +82,9 @@ void MprisNowPlaying::update(const NowPlayingInfo& info)
     }
     if (metadataChanged) {
         changed.insert(QStringLiteral("Metadata"), metadata());
+    }
+    if (volumeChanged) {
+        changed.insert(QStringLiteral("Volume"), volume());
     }
     if (!changed.isEmpty()) {
         emitChanged(changed);
@@ -131,6 +136,14 @@ QVariantMap MprisNowPlaying::metadata() const
 qint64 MprisNowPlaying::position() const
 {
     return m_info ? microseconds(m_info->elapsed) : 0;
+}
+
+double MprisNowPlaying::volume() const
+{
+    if (!m_info || !std::isfinite(m_info->volume)) {
+        return 0;
+    }
+    return std::clamp(m_info->volume, 0.0, 1.0);
 }
 
 void MprisNowPlaying::run(const std::function<void()>& command)
@@ -187,6 +200,11 @@ QVariantMap MprisPlayerAdaptor::metadata() const
 qlonglong MprisPlayerAdaptor::position() const
 {
     return m_owner.position();
+}
+
+double MprisPlayerAdaptor::volume() const
+{
+    return m_owner.volume();
 }
 
 void MprisPlayerAdaptor::Play()

@@ -39,6 +39,7 @@ public:
     QString playbackStatus() const;
     QVariantMap metadata() const;
     qint64 position() const;
+    double volume() const;
     void run(const std::function<void()>& command);
     void raise();
     const RemoteCommands& commands() const { return m_commands; }

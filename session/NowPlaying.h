@@ -17,6 +17,8 @@ struct NowPlayingInfo {
     int rate = 0;
     /// The session's completion record id (a track id that changes with each session).
     QString recordId;
+    /// The master level, 0...1.
+    double volume = 0;
 };
 
 /// What the desktop's media keys may ask of the session. Each handler only queues its work on the main

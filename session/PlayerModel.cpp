@@ -717,6 +717,7 @@ void PlayerModel::updateNowPlaying()
     info.elapsed = m_elapsed;
     info.rate = m_paused ? 0 : 1;
     info.recordId = m_recordID;
+    info.volume = m_master;
     m_env.nowPlaying->update(info);
 }
 

@@ -263,6 +263,44 @@ TEST_F(MprisOnBus, ShowsTheSessionAndFollowsItsCommands)
     EXPECT_FALSE(player->practice());
 }
 
+TEST_F(MprisOnBus, AnswersEveryPropertyItsInterfacesRequireAndReadsTheVolumeFromTheMasterLevel)
+{
+    start();
+    player->setMaster(0.35);
+    play(0.25);
+    ASSERT_TRUE(nameOnBus());
+    const struct {
+        const QString& interface;
+        QStringList names;
+    } required[] = {
+        {rootInterface,
+         {"CanQuit", "CanRaise", "HasTrackList", "Identity", "SupportedUriSchemes", "SupportedMimeTypes"}},
+        {playerInterface,
+         {"PlaybackStatus", "Rate", "Metadata", "Volume", "Position", "MinimumRate", "MaximumRate",
+          "CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"}},
+    };
+    for (const auto& group : required) {
+        for (const QString& name : group.names) {
+            SCOPED_TRACE(name.toStdString());
+            const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"), {group.interface, name});
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorName().toStdString();
+        }
+    }
+    EXPECT_DOUBLE_EQ(property(QStringLiteral("Volume")).toDouble(), 0.35);
+    player->setMaster(0.8);
+    play(0.25);
+    EXPECT_DOUBLE_EQ(property(QStringLiteral("Volume")).toDouble(), 0.8);
+
+    // A set is refused: the master level is the player's own.
+    const QDBusMessage set =
+        call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+             {playerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.1))});
+    EXPECT_EQ(set.type(), QDBusMessage::ErrorMessage);
+    EXPECT_DOUBLE_EQ(player->master(), 0.8);
+    EXPECT_DOUBLE_EQ(property(QStringLiteral("Volume")).toDouble(), 0.8);
+}
+
 TEST_F(MprisOnBus, SignalsOnlyRealChangesOverTwentySecondsOfTicks)
 {
     start();
