@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The real binary's "--remind" run against python-dbusmock's notification daemon.
 
-Runs inside the private D-Bus session and throw-away HOME/XDG folders of with-private-bus.sh. It
-writes the scheduled set and the preferences the application would have written, runs
+Runs inside the private D-Bus session and throw-away HOME/XDG folders of with-session.sh --no-keyring.
+It writes the scheduled set and the preferences the application would have written, runs
 `orlenby --remind` as the service manager's timer would, and checks what reached the notification
 service: exactly one Notify with the reminder's title and body when one is due, none when reminders
 were turned off, the wall clock is in quiet hours or the timer fired over two minutes late. The mock is
@@ -17,7 +17,7 @@ import sys
 import time
 
 if os.environ.get("ORLENBY_PRIVATE_BUS") != "1":
-    print("skipped: needs the private D-Bus session of with-private-bus.sh")
+    print("skipped: needs the private D-Bus session of with-session.sh")
     sys.exit(77)
 
 import dbus  # noqa: E402 (only inside the private session)

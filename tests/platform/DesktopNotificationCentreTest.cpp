@@ -174,13 +174,13 @@ TEST_F(DesktopNotificationCentre_Offline, AnUnwritableFolderFailsTheAddAndLeaves
     EXPECT_FALSE(applyTo(*centre, mondayMorning(false)).ok);
 }
 
-// Against python-dbusmock's notification daemon in the private session of with-private-bus.sh.
+// Against python-dbusmock's notification daemon in the private session of with-session.sh --no-keyring.
 class DesktopNotificationCentreOnBus : public CentreFixture {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariable("ORLENBY_PRIVATE_BUS") != QLatin1String("1")) {
-            GTEST_SKIP() << "needs the private D-Bus session of with-private-bus.sh";
+            GTEST_SKIP() << "needs the private D-Bus session of with-session.sh";
         }
         startDaemon();
     }

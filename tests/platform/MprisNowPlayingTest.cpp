@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariable("ORLENBY_PRIVATE_BUS") != QLatin1String("1")) {
-            GTEST_SKIP() << "needs the private D-Bus session of with-private-bus.sh";
+            GTEST_SKIP() << "needs the private D-Bus session of with-session.sh";
         }
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
         AppEnvironment e;

@@ -72,7 +72,7 @@ QStringList texts(const QVariant& v)
     return inner.toStringList();
 }
 
-// Against python-dbusmock's systemd template, on the session bus of with-private-bus.sh, with the
+// Against python-dbusmock's systemd template, on the session bus of with-session.sh --no-keyring, with the
 // manager methods the template lacks added through its AddMethods. The test starts the mock itself
 // and stops it by its process.
 class SystemdUserManagerOnBus : public ::testing::Test {
@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariable("ORLENBY_PRIVATE_BUS") != QLatin1String("1")) {
-            GTEST_SKIP() << "needs the private D-Bus session of with-private-bus.sh";
+            GTEST_SKIP() << "needs the private D-Bus session of with-session.sh";
         }
     }
 

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command the way the application must always be run by tests, scripts and benchmarks: with
-# throw-away HOME and XDG folders, inside a D-Bus session of its own, with a throw-away gnome-keyring
-# unlocked by a test password. Neither the person's own profile nor their keyring is ever reached.
-# When no such session can be made here, it ends with status 77 (a skipped test) and says why.
+# throw-away HOME and XDG folders, inside a D-Bus session of its own (ORLENBY_PRIVATE_BUS=1 is set
+# there), with a throw-away gnome-keyring unlocked by a test password. Neither the person's own profile,
+# their session bus nor their keyring is ever reached.
+#
+#   with-session.sh [--no-keyring] COMMAND [ARGS...]
+#
+# By default, when no such session can be made here, it ends with status 77 (a skipped test) and says
+# why. With --no-keyring no keyring is started (for tests that start their own service on the bus);
+# without dbus-run-session the command then still runs, with ORLENBY_PRIVATE_BUS_UNAVAILABLE set to the
+# reason, and the tests that need the bus skip.
 set -uo pipefail
 
 if [[ "${ORLENBY_SESSION_STAGE:-}" == inside ]]; then
@@ -18,12 +25,29 @@ if [[ "${ORLENBY_SESSION_STAGE:-}" == inside ]]; then
     exit $?
 fi
 
-for tool in dbus-run-session gnome-keyring-daemon gdbus; do
+keyring=1
+if [[ "${1:-}" == --no-keyring ]]; then
+    keyring=0
+    shift
+fi
+if [[ $# -eq 0 ]]; then
+    echo "usage: $0 [--no-keyring] COMMAND [ARGS...]" >&2
+    exit 2
+fi
+
+tools=(dbus-run-session)
+((keyring)) && tools+=(gnome-keyring-daemon gdbus)
+missing=
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
+        missing="$tool is not installed"
+        break
     fi
 done
+if [[ -n "$missing" ]] && ((keyring)); then
+    echo "skipped: $missing"
+    exit 77
+fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -40,6 +64,15 @@ fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # Test programs keep these folders, so they and the daemon see the same runtime folder.
 export ORLENBY_TEST_KEEP_ENV=1
-export ORLENBY_KEYRING_PASSWORD=orlenby-test-password
 
-ORLENBY_SESSION_STAGE=inside dbus-run-session -- "$0" "$@"
+if ((!keyring)); then
+    if [[ -n "$missing" ]]; then
+        export ORLENBY_PRIVATE_BUS_UNAVAILABLE="$missing"
+        "$@"
+        exit $?
+    fi
+    ORLENBY_PRIVATE_BUS=1 dbus-run-session -- "$@"
+    exit $?
+fi
+export ORLENBY_KEYRING_PASSWORD=orlenby-test-password
+ORLENBY_PRIVATE_BUS=1 ORLENBY_SESSION_STAGE=inside dbus-run-session -- "$0" "$@"
