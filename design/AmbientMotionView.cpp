@@ -1,11 +1,13 @@
 #include "design/AmbientMotionView.h"
 
+#include "core/Ambient.h"
 #include "design/Decorative.h"
 #include "design/logic/Palette.h"
 
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veska {
@@ -65,19 +67,24 @@ AmbientMotionView::AmbientMotionView(const QString& kind, bool rain, int dimMinu
     hideFromAccessibility(this);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(frameInterval);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        update();
+        updateSchedule();
+    });
     m_shapes.reserve(AmbientMotion::starCount + AmbientMotion::rainCount + 1);
 }
 
 void AmbientMotionView::setKind(const QString& kind)
 {
     m_kind = kind;
+    updateSchedule();
     update();
 }
 
 void AmbientMotionView::setRain(bool rain)
 {
     m_rain = rain;
+    updateSchedule();
     update();
 }
 
@@ -106,6 +113,7 @@ double AmbientMotionView::elapsed() const
 void AmbientMotionView::setFixedTime(std::optional<double> seconds)
 {
     m_fixedTime = seconds;
+    updateSchedule();
     update();
 }
 
@@ -172,11 +180,32 @@ void AmbientMotionView::hideEvent(QHideEvent* event)
     updateSchedule();
 }
 
+int AmbientMotionView::frameGap() const
+{
+    using namespace Ambient::MotionKind;
+    const bool moving = !m_reduce && (m_rain || m_kind == waves || m_kind == stars || m_kind == mist);
+    if (moving) {
+        return frameInterval;
+    }
+    // Only the veil can change, and only until it is at its darkest: it deepens by one step of an
+    // 8-bit alpha every so often, and is drawn again only then.
+    const double full = Ambient::dimFraction(m_dimMinutes, 1e12);
+    if (!(full > 0) || Ambient::dimFraction(m_dimMinutes, elapsed()) >= full) {
+        return 0;
+    }
+    const double secondsPerStep = double(m_dimMinutes) * 60.0 / (full * 255.0);
+    return std::max(frameInterval, int(secondsPerStep * 1000.0));
+}
+
 void AmbientMotionView::updateSchedule()
 {
-    // With reduced motion and no dimming every frame is the same (empty) picture.
-    const bool changes = !(m_reduce && m_dimMinutes <= 0);
-    if (m_onScreen && isVisible() && changes) {
+    // A frame that would look like the last one is never drawn: with nothing moving and the veil
+    // settled the timer stops, and the picture beneath is not repainted either.
+    const int gap = m_fixedTime ? 0 : frameGap();
+    if (m_onScreen && isVisible() && gap > 0) {
+        if (m_timer.interval() != gap) {
+            m_timer.setInterval(gap);
+        }
         if (!m_timer.isActive()) {
             m_timer.start();
         }

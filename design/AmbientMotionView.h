@@ -20,7 +20,9 @@ namespace veska {
 /// Time runs on a monotonic clock from the moment the view is first shown, so a change of the wall
 /// clock never jumps the veil; changing the inputs keeps that start, and a view made anew (a sheet
 /// opened again) starts from zero. The frame timer runs only while the view is on screen (not while it
-/// or its window is hidden or minimised), and not at all while reduced motion leaves no dimming to show.
+/// or its window is hidden or minimised) and only while the picture changes: at 30 frames a second
+/// while something moves, at the pace of the veil while only the dimming deepens, and not at all once
+/// nothing moves and the veil has settled (a scene without motion, or reduced motion with no dimming).
 class AmbientMotionView : public QWidget {
     Q_OBJECT
 
@@ -42,6 +44,8 @@ public:
     void setFixedTime(std::optional<double> seconds);
     /// Whether the frame timer is running.
     bool ticking() const { return m_timer.isActive(); }
+    /// Milliseconds from one frame to the next that differs from it; 0 when none will.
+    int frameGap() const;
 
     /// The shortest time between two frames: 30 frames a second at most.
     static constexpr int frameInterval = 34;

@@ -258,6 +258,55 @@ TEST(AmbientMotionView, ItsTimerRunsOnlyWhileShownAndWhileThePictureCanChange)
     EXPECT_FALSE(view->ticking());
 }
 
+// Nothing is drawn that would look like the frame before: a scene without motion and without rain
+// never ticks, and a veil that only deepens is drawn again at its own slow pace.
+TEST(AmbientMotionView, ItTicksOnlyAsOftenAsThePictureChanges)
+{
+    struct Case {
+        const char* kind;
+        bool rain;
+        int dim;
+        bool reduce;
+        bool ticks;
+        int fastest; // the shortest gap between frames, in ms
+    };
+    const Case cases[] = {
+        {"waves", false, 0, false, true, AmbientMotionView::frameInterval},
+        {"none", true, 0, false, true, AmbientMotionView::frameInterval},
+        {"none", false, 0, false, false, 0},
+        {"stars", true, 0, true, false, 0},
+        {"none", false, 10, false, true, 2000},
+        {"mist", true, 5, true, true, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.rain ? " rain" : "") + " dim " + std::to_string(c.dim) +
+                     (c.reduce ? " reduced" : ""));
+        QWidget host;
+        host.resize(300, 200);
+        auto* view = new AmbientMotionView(QString::fromUtf8(c.kind), c.rain, c.dim, c.reduce, &host);
+        view->resize(300, 200);
+        host.show();
+        QApplication::processEvents();
+        EXPECT_EQ(view->ticking(), c.ticks);
+        if (c.ticks) {
+            EXPECT_GE(view->frameGap(), c.fastest);
+        } else {
+            EXPECT_EQ(view->frameGap(), 0);
+        }
+    }
+
+    // A scene that stops moving stops the timer at once, and one that starts moving starts it.
+    QWidget host;
+    auto* view = new AmbientMotionView(QStringLiteral("waves"), false, 0, false, &host);
+    host.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->ticking());
+    view->setKind(QStringLiteral("none"));
+    EXPECT_FALSE(view->ticking());
+    view->setRain(true);
+    EXPECT_TRUE(view->ticking());
+}
+
 TEST(AmbientMotionView, ItKeepsItsStartWhenTheInputsChangeAndIsInvisibleToPointerAndReader)
 {
     QWidget host;
