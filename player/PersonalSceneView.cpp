@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +42,10 @@ ScenePreview::ScenePreview(Theme& theme, const QString& method, QWidget* parent)
     setObjectName(QStringLiteral("scenePreview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumHeight(160);
+    connect(&theme, &Theme::changed, this, [this] {
+        m_picture = QImage();
+        update();
+    });
 }
 
 QColor ScenePreview::topColour(const QString& choice)
@@ -65,6 +70,7 @@ void ScenePreview::show(const QString& choice, const std::optional<QImage>& imag
     } else {
         setAccessibleName(choice + QStringLiteral(" static color background"));
     }
+    m_picture = QImage();
     update();
 }
 
@@ -73,10 +79,27 @@ QSize ScenePreview::sizeHint() const
     return {420, 240};
 }
 
-void ScenePreview::paintEvent(QPaintEvent*)
+void ScenePreview::paintEvent(QPaintEvent* event)
 {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_picture.isNull() || m_picture.size() != pixels) {
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        paintPicture(picture, QRectF(rect()));
+    }
+    // Only what was exposed, one to one: no scaling, no gradient, no pooled threads.
+    const QRect exposed = event->rect();
     QPainter painter(this);
-    const QRectF area(rect());
+    painter.drawImage(
+        exposed, m_picture,
+        QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+}
+
+void ScenePreview::paintPicture(QPainter& painter, const QRectF& area)
+{
     if (m_choice == practiceImagery) {
         ArtView::paintArt(painter, area, m_theme, m_method);
         return;
