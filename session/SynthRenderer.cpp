@@ -87,10 +87,13 @@ double finiteOrZero(double v)
 
 } // namespace
 
-SynthRenderer::SynthRenderer()
+SynthRenderer::SynthRenderer() = default;
+
+void SynthRenderer::prepare()
 {
-    tables();
-    setFrame(0);
+    if (!m_anchored) {
+        setFrame(m_frame);
+    }
 }
 
 void SynthRenderer::update(const Levels& levels, bool paused, float master, float fade)
@@ -140,6 +143,7 @@ void SynthRenderer::setFrame(std::uint64_t frame)
     }
     m_osc = {o.tone, o.before, o.swellSin, o.swellCos, o.decay};
     m_untilAnchor = anchorFrames - since;
+    m_anchored = true;
     publish();
 }
 
@@ -182,6 +186,9 @@ int SynthRenderer::render(std::uint32_t frames, float* const* buffers, int buffe
     const float gain32 = paused ? 0.0f : shared.master * shared.fade; // multiplied as 32-bit floats
     if (frames == 0) {
         return 0;
+    }
+    if (!m_anchored) {
+        setFrame(m_frame); // a renderer called directly, without an engine that prepared it
     }
     const Tables& tab = tables();
     const double gain = gain32;
@@ -266,6 +273,7 @@ public:
         return true;
     }
     std::uint64_t buffers() const { return m_buffers.load(std::memory_order_relaxed); }
+    void prepare() { m_renderer.prepare(); }
 
 private:
     SynthRenderer& m_renderer;
@@ -291,6 +299,8 @@ void SynthEngine::startIfNeeded(std::span<const double> levels)
     if (!audible || isRunning()) {
         return;
     }
+    // The tables are made here on the main thread, never in the first callback.
+    m_source->prepare();
     if (!m_output) {
         m_output = m_outputs();
     }

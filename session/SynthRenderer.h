@@ -32,6 +32,8 @@ public:
     static constexpr int layerCount = 6;
     using Levels = std::array<float, layerCount>;
 
+    /// Makes nothing yet: the process-wide tables (a few hundred kilobytes of exact sines and decays)
+    /// are made by `prepare`, so a process that plays no sound never computes them.
     SynthRenderer();
     SynthRenderer(const SynthRenderer&) = delete;
     SynthRenderer& operator=(const SynthRenderer&) = delete;
@@ -53,6 +55,9 @@ public:
     /// Moves time to `frame` (tests and benchmarks: a renderer that has run for long). Never while a
     /// callback may run.
     void setFrame(std::uint64_t frame);
+    /// Main thread, before the first callback: makes the tables and sets the oscillators at the
+    /// current frame. A renderer that was not prepared does so in its first `render`.
+    void prepare();
 
 private:
     struct Settings {
@@ -93,6 +98,7 @@ private:
     std::uint64_t m_seed = 0x12345678;
     Oscillators m_osc;               // at m_frame
     std::uint32_t m_untilAnchor = 1; // frames to the next anchor
+    bool m_anchored = false;         // the oscillators hold the state at m_frame
     // sin and cos of the whole radians q of the swell's angle frame / 88,200, as of the last anchor.
     std::uint64_t m_swellWhole = ~std::uint64_t(0);
     double m_swellWholeSin = 0;
