@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real binary's "--remind" run against python-dbusmock's notification daemon.
 
 Runs inside the private D-Bus session and throw-away HOME/XDG folders of with-session.sh --no-keyring.
