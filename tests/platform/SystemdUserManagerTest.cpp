@@ -3,6 +3,7 @@
 #include "core/ReminderTimer.h"
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
+#include "platform/DesktopNotificationCentre.h"
 #include "support/FakeNotificationCentre.h"
 #include "support/TestSupport.h"
 
@@ -11,13 +12,17 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using namespace veska;
@@ -243,4 +248,91 @@ TEST_F(SystemdUserManagerOnBus, WithNoManagerOnTheBusNoneIsStartedAndTheRunningS
     EXPECT_FALSE(timer.installed());
     EXPECT_EQ(centre.pendingIds(),
               QStringList({QStringLiteral("veska-reminder-2"), QStringLiteral("veska-reminder-4")}));
+}
+
+namespace {
+
+QString systemctl(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + arguments);
+    tool.waitForFinished(20000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+int notifyCount()
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                       QStringLiteral("/org/freedesktop/Notifications"), mockInterface,
+                                       QStringLiteral("GetMethodCalls"))
+        << QStringLiteral("Notify"));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        return -1;
+    }
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    int count = 0;
+    list.beginArray();
+    while (!list.atEnd()) {
+        list.beginStructure();
+        quint64 when = 0;
+        QVariantList args;
+        list >> when >> args;
+        list.endStructure();
+        ++count;
+    }
+    list.endArray();
+    return count;
+}
+
+} // namespace
+
+// Against a real systemd user instance and a mock notification service on its bus, both started by
+// tests/e2e/run-user-manager.sh in a private mount namespace with throw-away HOME and XDG folders.
+TEST(ReminderTimerWithUserManager, TheManagersTimerShowsTheReminderOnceAndTurningOffTakesItAway)
+{
+    const QString app = qEnvironmentVariable("ORLENBY_APP");
+    if (qEnvironmentVariable("ORLENBY_USER_MANAGER") != QLatin1String("1") || app.isEmpty()) {
+        GTEST_SKIP() << "needs the private user manager of run-user-manager.sh";
+    }
+    const QString storage =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+    ASSERT_TRUE(QDir().mkpath(storage));
+    DesktopNotificationCentre centre(storage);
+    SystemdUserManager manager;
+    ReminderTimer timer(ReminderTimer::defaultUnitFolder(), app, manager);
+    centre.setStandDown([&timer] { return timer.installed(); });
+    ASSERT_TRUE(QCoro::waitFor(manager.available()));
+
+    // Due at the start of the next minute, this weekday (a minute that is about to end would leave
+    // the next on another day only at midnight, which the weekday of that minute covers).
+    const QDateTime next = QDateTime::currentDateTime().addSecs(60);
+    Preferences p;
+    p.reminderEnabled = true;
+    p.reminderTime = next.time().toString(QStringLiteral("HH:mm"));
+    p.reminderDays = {next.date().dayOfWeek() % 7 + 1};
+    p.quietStart = p.quietEnd = QStringLiteral("00:00");
+    ASSERT_EQ(QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer))), QString());
+
+    EXPECT_EQ(systemctl({QStringLiteral("is-enabled"), timerUnit}), QStringLiteral("enabled"));
+    EXPECT_EQ(systemctl({QStringLiteral("is-active"), timerUnit}), QStringLiteral("active"));
+    std::cout << systemctl({QStringLiteral("list-timers"), QStringLiteral("--all"), timerUnit}).toStdString()
+              << std::endl;
+
+    // The manager runs "orlenby --remind" at that minute; the running scheduler stands down meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([] { return notifyCount() >= 1; }, 80000))
+        << systemctl({QStringLiteral("status"), QStringLiteral("orlenby-reminder.service")}).toStdString();
+    centre.check();
+    QTest::qWait(3000);
+    EXPECT_EQ(notifyCount(), 1);
+    EXPECT_EQ(systemctl({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("Result"),
+                         QStringLiteral("orlenby-reminder.service")}),
+              QStringLiteral("Result=success"));
+
+    p.reminderEnabled = false;
+    ASSERT_EQ(QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer))), QString());
+    EXPECT_NE(systemctl({QStringLiteral("is-active"), timerUnit}), QStringLiteral("active"));
+    EXPECT_NE(systemctl({QStringLiteral("is-enabled"), timerUnit}), QStringLiteral("enabled"));
+    EXPECT_FALSE(QFileInfo::exists(timer.timerPath()));
+    EXPECT_TRUE(centre.pending().empty());
 }
