@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Orlenby needs on Debian 12 (when run as root; otherwise prints the one command to run),
-# fetches the icon package from its lockfile, then configures and builds in ./build.
+# fetches the icon package from its lockfile, then configures and builds in ./build (not with --no-build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,9 @@ packages=(
     systemd
     # checks: the format check, the fuzz target (libFuzzer), a compiler cache for rebuilds
     clang-format clang libclang-rt-14-dev ccache
+    # install and package: the desktop entry, AppStream and package checks, the icon renderer, the
+    # package's dependencies (dpkg-shlibdeps), the link handler's query
+    desktop-file-utils appstream librsvg2-bin file dpkg-dev lintian xdg-utils
     # JSON reading
     libsimdjson-dev
 )
@@ -52,6 +55,8 @@ if [ ! -f resources/icons/node_modules/lucide-static/package.json ] ||
         resources/icons/node_modules/lucide-static/package.json; then
     (cd resources/icons && npm ci --no-audit --no-fund --loglevel=error)
 fi
+
+[ "${1:-}" = --no-build ] && exit 0
 
 build=${ORLENBY_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
