@@ -9,6 +9,8 @@
 # stopped by its pid. Ends with 77 (skipped), saying why, when the namespace or a tool is not available.
 #   run-signin.sh APP STANDIN            signs in and syncs
 #   run-signin.sh APP STANDIN untrusted  the same without the mount: the sign-in must be refused
+#   run-signin.sh APP STANDIN dropped    the server drops the sign-in's connection before replying: it
+#                                        must be sent once and end with the lost-connection sentence
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=${1:?usage: run-signin.sh APP STANDIN}
@@ -83,6 +85,9 @@ if [[ "${ORLENBY_E2E_STAGE:-}" == namespace ]]; then
     else
         trust_standin
         echo "the stand-in is at $root; its CA is in the system store of this namespace only"
+        if [[ "$mode" == dropped ]]; then
+            driver_args+=(--dropped)
+        fi
     fi
 
     ORLENBY_A11Y_DRIVER="$here/signin-driver.py" ORLENBY_A11Y_TIMEOUT="${ORLENBY_E2E_TIMEOUT:-90}" \

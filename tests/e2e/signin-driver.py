@@ -6,7 +6,8 @@
 the password field must be empty, no file of the throw-away profile may hold the password, and the
 server must have seen the sign-in and the sync. With --untrusted (the stand-in's CA is not in the system
 store) the sign-in must end with the certificate sentence, leave the screen a guest's and reach no action
-of the server.
+of the server. With --dropped the server signs in but closes the connection before its reply: the sign-in
+must end with the lost-connection sentence, and the server must have seen the request once.
 
 The account is registered over the server's own API first. Started by run-a11y.sh (through run-signin.sh)
 inside a throw-away session; it never starts or stops anything itself.
@@ -42,6 +43,7 @@ UNTRUSTED = (
     "The server's certificate could not be verified. A private certificate authority must be added to "
     "this computer's trusted certificates."
 )
+LOST = "The connection to the server was lost. Check your connection and try again."
 
 NAME = "Aino Järvinen"
 EMAIL = "aino@example.org"
@@ -80,16 +82,21 @@ class Server:
             {"X-Veska-Client": "macos"},
         )
 
+    def force(self, action, reply):
+        origin = self.root.split("/", 3)
+        self._post(f"{origin[0]}//{origin[2]}/__control", {"command": "force", "action": action, "reply": reply}, {})
+
     def counts(self):
         origin = self.root.split("/", 3)
         return self._post(f"{origin[0]}//{origin[2]}/__control", {"command": "log"}, {})["counts"]
 
 
 class SignIn:
-    def __init__(self, pid, server, untrusted):
+    def __init__(self, pid, server, untrusted, dropped):
         self.pid = pid
         self.server = server
         self.untrusted = untrusted
+        self.dropped = dropped
         self.app = a11y.find_application(pid)
         self.window = a11y.main_window(self.app)
 
@@ -154,6 +161,9 @@ class SignIn:
     def run(self):
         self.server.register()
         log(f"registered {EMAIL} on the server")
+        if self.dropped:
+            self.server.force("login", {"kind": "dropped"})
+            log("the server will drop the connection of the next sign-in before its reply")
         self.open_settings()
         self.enter("HTTPS installation root", self.server.root)
         self.press("Save server URL")
@@ -173,6 +183,9 @@ class SignIn:
         texts = wait_for("the alert after 'Sign in'", finished, WAIT)
         if self.untrusted:
             self.refused(texts)
+            return
+        if self.dropped:
+            self.lost(texts)
             return
         if "Sync complete." not in texts:
             raise Failure(f"the sign-in ended with {texts} in place of 'Sync complete.'")
@@ -213,6 +226,17 @@ class SignIn:
                     read += 1
         log(f"none of the profile's {read} files holds the password")
 
+    def lost(self, texts):
+        if LOST not in texts:
+            raise Failure(f"the sign-in ended with {texts} in place of the lost-connection sentence")
+        log("the alert gives the lost-connection sentence")
+        self.control("Sign in", (pyatspi.ROLE_PUSH_BUTTON,))
+        log("the screen is still a guest's")
+        counts = self.server.counts()
+        if counts.get("login") != 1 or "items" in counts or "sync" in counts:
+            raise Failure(f"the server saw {counts} in place of one sign-in")
+        log(f"the server saw the sign-in once: {counts}")
+
     def refused(self, texts):
         if UNTRUSTED not in texts:
             raise Failure(f"the sign-in ended with {texts} in place of the certificate sentence")
@@ -230,9 +254,10 @@ def main():
     parser.add_argument("--root", required=True, help="the stand-in's root URL")
     parser.add_argument("--ca", required=True, help="the stand-in's CA certificate")
     parser.add_argument("--untrusted", action="store_true", help="the CA is not in the system store")
+    parser.add_argument("--dropped", action="store_true", help="the sign-in's connection drops before its reply")
     args = parser.parse_args()
     try:
-        SignIn(args.pid, Server(args.root, args.ca), args.untrusted).run()
+        SignIn(args.pid, Server(args.root, args.ca), args.untrusted, args.dropped).run()
     except Failure as failure:
         log(f"FAIL: {failure}")
         return 1
@@ -240,7 +265,12 @@ def main():
         state = "alive" if a11y.alive(args.pid) else "no longer running"
         log(f"FAIL: an accessibility request failed ({error.message}); the application is {state}")
         return 1
-    log("PASS: refused the untrusted server" if args.untrusted else "PASS: signed in over the settings screen and synced")
+    if args.untrusted:
+        log("PASS: refused the untrusted server")
+    elif args.dropped:
+        log("PASS: the dropped sign-in was sent once and said so")
+    else:
+        log("PASS: signed in over the settings screen and synced")
     return 0
 
 

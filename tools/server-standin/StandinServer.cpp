@@ -982,6 +982,8 @@ ForcedReply forcedFromJson(const json& j)
         r = ForcedReply::truncated();
     } else if (kind == "broken") {
         r = ForcedReply::brokenTransfer();
+    } else if (kind == "dropped") {
+        r = ForcedReply::dropped();
     } else if (kind == "size") {
         r = ForcedReply::sized(j.at("bytes").get<std::size_t>());
     } else if (kind == "redirect") {
