@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,9 +31,14 @@ QString relativeTo(const QString& folder, const QString& path)
 
 QString linkRefusal(const QString& relative)
 {
-    return QStringLiteral("The storage folder holds a symbolic link at %1. Links there are not followed, so "
-                          "nothing was read or changed.")
-        .arg(relative);
+    // A profile's files carry its 64-digit scope; its first twelve digits find the file and keep the
+    // sentence short enough to read.
+    static const QRegularExpression scope(QStringLiteral("([0-9a-f]{12})[0-9a-f]{52}"));
+    QString shown = relative;
+    shown.replace(scope, QStringLiteral("\\1\u2026"));
+    return QStringLiteral("The storage folder holds a symbolic link at \"%1\". Links there are not followed, "
+                          "so nothing was read or changed.")
+        .arg(shown);
 }
 
 void refuseLinks(const QString& folder, const QString& path)

@@ -203,6 +203,15 @@ TEST(StorageFiles, ReadsAndWritesPlainFilesAndSaysWhenThereIsNone)
     }));
 }
 
+TEST(StorageFiles, TheSentenceNamesAProfileFileByTheStartOfItsScope)
+{
+    const QString scope = AppModel::sha256Hex(QStringLiteral("\nguest"));
+    EXPECT_EQ(
+        StorageFiles::linkRefusal(QStringLiteral("records/") + scope + QStringLiteral(".json")),
+        QStringLiteral("The storage folder holds a symbolic link at \"records/") + scope.left(12) +
+            QStringLiteral("\u2026.json\". Links there are not followed, so nothing was read or changed."));
+}
+
 TEST(StorageFolderModes, OnlyTheGroupAndOthersLoseTheirAccess)
 {
     struct Case {
