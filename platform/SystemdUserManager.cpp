@@ -4,6 +4,7 @@
 #include "core/VeskaError.h"
 
 #include <QCoro/QCoroDBusPendingCall>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 namespace veska {
@@ -31,6 +32,12 @@ QCoro::Task<bool> SystemdUserManager::available()
     const QDBusMessage reply = co_await m_bus.asyncCall(ask, callTimeout);
     co_return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
         reply.arguments().constFirst().toBool();
+}
+
+bool SystemdUserManager::availableNow() const
+{
+    return m_bus.isConnected() && m_bus.interface() &&
+           m_bus.interface()->isServiceRegistered(QString::fromLatin1(service)).value();
 }
 
 QCoro::Task<void> SystemdUserManager::call(QString method, QVariantList arguments)

@@ -13,6 +13,8 @@ public:
 
     /// True when the name has an owner; asking never makes the bus start one.
     QCoro::Task<bool> available() override;
+    /// The same question, answered before returning (one short round trip on the bus).
+    bool availableNow() const;
     QCoro::Task<void> reload() override;
     QCoro::Task<void> enableUnitFiles(QStringList names) override;
     QCoro::Task<void> disableUnitFiles(QStringList names) override;

@@ -144,7 +144,8 @@ int main(int argc, char** argv)
     }));
 
     // Reminders come from the session's service manager when one answers, through a timer that runs
-    // this binary with "--remind"; while that timer is in place the running scheduler stands down.
+    // this binary with "--remind"; while that timer is in place and a manager runs it, the running
+    // scheduler stands down (a session without one, sharing this home, still gets its reminders).
     veska::SystemdUserManager userManager;
     veska::ReminderTimer reminderTimer(veska::ReminderTimer::defaultUnitFolder(),
                                        QCoreApplication::applicationFilePath(), userManager);
@@ -152,10 +153,11 @@ int main(int argc, char** argv)
 
     const veska::PlayerEnvironment playerEnvironment = veska::realPlayerEnvironment();
     try {
-        veskaApp =
-            std::make_unique<veska::VeskaApp>(veska::realAppEnvironment(), playerEnvironment,
-                                              veska::DesktopNotificationCentre::factory(
-                                                  [&reminderTimer] { return reminderTimer.installed(); }));
+        veskaApp = std::make_unique<veska::VeskaApp>(
+            veska::realAppEnvironment(), playerEnvironment,
+            veska::DesktopNotificationCentre::factory([&reminderTimer, &userManager] {
+                return reminderTimer.installed() && userManager.availableNow();
+            }));
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.
         std::fprintf(stderr, "%s\n", e.what());

@@ -203,6 +203,7 @@ TEST_F(SystemdUserManagerOnBus, OnReloadsEnablesAndStartsTheTimerAndOffUndoesItI
 {
     startMock();
     EXPECT_TRUE(QCoro::waitFor(manager.available()));
+    EXPECT_TRUE(manager.availableNow());
 
     ASSERT_EQ(apply(mondayMorning(true)), QString());
     const auto on = calls();
@@ -243,6 +244,7 @@ TEST_F(SystemdUserManagerOnBus, WithNoManagerOnTheBusNoneIsStartedAndTheRunningS
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(QCoro::waitFor(manager.available()));
+    EXPECT_FALSE(manager.availableNow());
     EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(apply(mondayMorning(true)), QString());
     EXPECT_FALSE(timer.installed());
