@@ -4,8 +4,8 @@
 # wall time of RUNS runs that each show one due reminder to a mock notification service, the largest
 # resident size and the proportional size (shared library pages divided among their users) at its end,
 # and which sound, speech or widget libraries it loaded. Goals: well under 100 ms and 30 MB; no sound or
-# speech library. Runs in the throw-away session of tests/support/with-private-bus.sh (own HOME, XDG
-# folders and D-Bus session), never the person's own.
+# speech library. Runs in the throw-away session of `tests/support/with-session.sh --no-keyring` (own
+# HOME, XDG folders and D-Bus session), never the person's own.
 #   bench/remind.sh [BUILD_DIR] [RUNS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +18,7 @@ if [[ "${ORLENBY_BENCH_STAGE:-}" != inside ]]; then
     for tool in /usr/bin/python3 /usr/bin/time gdbus; do
         command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }
     done
-    ORLENBY_BENCH_STAGE=inside exec "$here/../tests/support/with-private-bus.sh" "$0" "$build" "$runs"
+    ORLENBY_BENCH_STAGE=inside exec "$here/../tests/support/with-session.sh" --no-keyring "$0" "$build" "$runs"
 fi
 [[ "${ORLENBY_PRIVATE_BUS:-}" == 1 ]] || { echo "no private D-Bus session: ${ORLENBY_PRIVATE_BUS_UNAVAILABLE:-}"; exit 1; }
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
