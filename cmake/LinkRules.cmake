@@ -35,7 +35,7 @@ endfunction()
 
 set(_doubles orlenby_testdoubles orlenby_fakeaudio orlenby_testsupport)
 orlenby_links_only(orlenby_core orlenby_resources Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network
-                   OpenSSL::Crypto nlohmann_json::nlohmann_json)
+                   OpenSSL::Crypto)
 orlenby_links_only(orlenby_session orlenby_core Qt6::Core QCoro6::Core)
 orlenby_links_only(orlenby_platform orlenby_core orlenby_session Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus
                    QCoro6::Core QCoro6::DBus "PkgConfig::*")

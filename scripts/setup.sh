@@ -8,13 +8,15 @@ cd "$(dirname "$0")/.."
 packages=(
     # build
     g++ cmake ninja-build pkgconf
-    qt6-base-dev qt6-svg-dev qcoro-qt6-dev libssl-dev nlohmann-json3-dev libsecret-1-dev
+    qt6-base-dev qt6-svg-dev qcoro-qt6-dev libssl-dev libsecret-1-dev
     portaudio19-dev libespeak-ng-dev libcpp-httplib-dev libsndfile1-dev libsoxr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: fonts, voice data, the keyring service
     fonts-dejavu-core fonts-inter fonts-quicksand fonts-noto-core espeak-ng-data gnome-keyring
     # tests: certificates, a virtual display, a private D-Bus, a dummy sound device, a notification mock
     locales openssl xvfb xauth dbus-daemon dbus-bin libglib2.0-bin libsecret-tools jackd2 python3-dbusmock sox
+    # tests: the JSON values of the server stand-in
+    nlohmann-json3-dev
     # tests: the accessibility bus and its client, a media-player client
     at-spi2-core python3-pyatspi playerctl
     # tests: systemd-analyze to read the reminder timer's lines, a user manager to run it
