@@ -8,6 +8,7 @@
 #include "design/Eyebrow.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/Icons.h"
 #include "design/RoundIcon.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -207,6 +208,11 @@ QLayout* SoundPanel::buildSaveRow()
     m_save->setAccessibleName(QStringLiteral("Save"));
     saveRow->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, &SoundPanel::saveMix);
+    const auto paintSaveIcon = [this] {
+        m_save->setIcon(Icons::icon(QStringLiteral("arrow.down.circle"), m_theme.palette().accentColor));
+    };
+    connect(&m_theme, &Theme::changed, m_save, paintSaveIcon);
+    paintSaveIcon();
     connect(m_nameField, &QLineEdit::returnPressed, this, &SoundPanel::saveMix);
     return saveRow;
 }

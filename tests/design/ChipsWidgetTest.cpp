@@ -14,8 +14,11 @@
 #include "design/logic/Look.h"
 #include "design/logic/Visuals.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +100,47 @@ TEST(Icons, EveryLookNameAndEveryWeatherSymbolHasADrawingAndUnknownNamesDrawLeaf
     EXPECT_TRUE(Icons::iconLicence().contains(QStringLiteral("ISC License")));
     EXPECT_TRUE(Icons::hasPicture(QStringLiteral("BrandMark")));
     EXPECT_TRUE(Icons::hasPicture(QStringLiteral("ocean")));
+}
+
+// The screens name system symbols directly in their sources ("eye.slash" beside "Don't show again");
+// each must have a drawing of its own, or the screen silently draws the leaf.
+TEST(Icons, EverySymbolTheScreensNameDirectlyHasADrawing)
+{
+    const QRegularExpression call(QStringLiteral(R"(Icons::(?:icon|draw)\()"));
+    // A sheet's cancellation item: its first field is the symbol (the other two are texts).
+    const QRegularExpression cancelSymbol(QStringLiteral(R"re(CancelItem\{QStringLiteral\("([^"]+)"\))re"));
+    const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("([^"]+)"\))re"));
+    QStringList missing;
+    int named = 0;
+    const auto check = [&](const QString& name) {
+        ++named;
+        if (!Icons::has(name) && !missing.contains(name)) {
+            missing << name;
+        }
+    };
+    for (const char* folder : {"design", "shell", "player", "records", "settings"}) {
+        QDirIterator files(sourceDir() + QLatin1Char('/') + QLatin1String(folder), {QStringLiteral("*.cpp")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto symbols = cancelSymbol.globalMatch(source); symbols.hasNext();) {
+                check(symbols.next().captured(1));
+            }
+            for (auto calls = call.globalMatch(source); calls.hasNext();) {
+                const auto at = calls.next();
+                // The arguments of this call only: up to the end of its statement.
+                const qsizetype end = source.indexOf(QLatin1Char(';'), at.capturedEnd());
+                const QString arguments = source.mid(at.capturedEnd(), end - at.capturedEnd());
+                for (auto names = literal.globalMatch(arguments); names.hasNext();) {
+                    check(names.next().captured(1));
+                }
+            }
+        }
+    }
+    EXPECT_GT(named, 20);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(IconChip, NameMissingFromTheVocabularyDrawsTheLeaf)

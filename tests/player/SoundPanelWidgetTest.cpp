@@ -145,6 +145,7 @@ TEST_F(SoundPanelTest, SavingAMixWritesAPresetOnlyForAUsableName)
 {
     SoundPanel& shown = panel();
     EXPECT_EQ(shown.mixNameField()->text(), QStringLiteral("My quiet mix"));
+    EXPECT_FALSE(shown.saveButton()->icon().isNull());
     shown.mixNameField()->clear();
     QTest::keyClicks(shown.mixNameField(), QStringLiteral("   "));
     shown.saveButton()->click();
