@@ -9,35 +9,38 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veska {
 
 AudioNotice::AudioNotice(PlayerModel& player, Theme& theme, QWidget* parent)
-    : QDialog(parent), m_player(player), m_theme(theme)
+    : CardSheet(theme, QString(), parent), m_player(player), m_theme(theme)
 {
     setObjectName(QStringLiteral("audioNotice"));
     setWindowTitle(QStringLiteral("No audio added"));
     setAccessibleName(QStringLiteral("No audio added"));
     setModal(true);
-    setMinimumWidth(440);
+    setMaximumCardWidth(480);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("noticeContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(16);
-    auto* badge = new IconBadge(QStringLiteral("mute"), 72, theme.palette().accentColor, this);
+    auto* badge = new IconBadge(QStringLiteral("mute"), 72, theme.palette().accentColor, content);
     badge->setObjectName(QStringLiteral("noticeBadge"));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto* title = new QLabel(QStringLiteral("No audio added"), this);
+    auto* title = new QLabel(QStringLiteral("No audio added"), content);
     title->setObjectName(QStringLiteral("noticeTitleLabel"));
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
     m_title = title;
     column->addWidget(title);
-    auto* line = new QLabel(QStringLiteral("Admin hasn't set a recording or sound for this practice."), this);
+    auto* line =
+        new QLabel(QStringLiteral("Admin hasn't set a recording or sound for this practice."), content);
     line->setObjectName(QStringLiteral("noticeLineLabel"));
     line->setTextFormat(Qt::PlainText);
     line->setAlignment(Qt::AlignHCenter);
@@ -48,13 +51,13 @@ AudioNotice::AudioNotice(PlayerModel& player, Theme& theme, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     m_voice =
-        new IconTile(theme, QStringLiteral("volume"), QStringLiteral("Voice"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("volume"), QStringLiteral("Voice"), false, std::nullopt, content);
     m_voice->setObjectName(QStringLiteral("noticeVoiceTile"));
     m_sound =
-        new IconTile(theme, QStringLiteral("waves"), QStringLiteral("Sound"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("waves"), QStringLiteral("Sound"), false, std::nullopt, content);
     m_sound->setObjectName(QStringLiteral("noticeSoundTile"));
     m_silence =
-        new IconTile(theme, QStringLiteral("quiet"), QStringLiteral("Silence"), false, std::nullopt, this);
+        new IconTile(theme, QStringLiteral("quiet"), QStringLiteral("Silence"), false, std::nullopt, content);
     m_silence->setObjectName(QStringLiteral("noticeSilenceTile"));
     for (IconTile* tile : {m_voice, m_sound, m_silence}) {
         tile->setSizePolicy(QSizePolicy::Expanding, tile->sizePolicy().verticalPolicy());
@@ -62,12 +65,14 @@ AudioNotice::AudioNotice(PlayerModel& player, Theme& theme, QWidget* parent)
     }
     column->addLayout(row);
 
-    auto* dontShow = new QPushButton(QStringLiteral("Don't show again"), this);
+    auto* dontShow = new QPushButton(QStringLiteral("Don't show again"), content);
     dontShow->setObjectName(QStringLiteral("dontShowAgainButton"));
     dontShow->setFlat(true);
     dontShow->setCursor(Qt::PointingHandCursor);
     m_dontShow = dontShow;
     column->addWidget(dontShow, 0, Qt::AlignHCenter);
+
+    setContent(content);
 
     connect(m_voice, &IconTile::clicked, this, [this] { answer(0, false); });
     connect(m_sound, &IconTile::clicked, this, [this] { answer(1, false); });
@@ -101,11 +106,6 @@ void AudioNotice::restyle()
                                   .arg(Theme::secondary(p).name()));
     findChild<IconBadge*>(QStringLiteral("noticeBadge"))->setTint(p.accentColor);
     update();
-}
-
-void AudioNotice::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), m_theme.palette().backgroundColor);
 }
 
 } // namespace veska

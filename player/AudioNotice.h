@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "design/CardSheet.h"
 
 class QAbstractButton;
 class QLabel;
@@ -14,8 +14,9 @@ class Theme;
 /// The notice for a practice with nothing to hear: "No audio added", a sentence, three answers
 /// (voice guidance, a background sound, silence) and "Don't show again". Each answer goes to the
 /// player, which clears its `mediaNotice` (the owner then closes this dialog). Escape or closing the
-/// window writes false into `mediaNotice` itself. The texts never change with the practice.
-class AudioNotice : public QDialog {
+/// window writes false into `mediaNotice` itself. The texts never change with the practice. It is a
+/// framed card over a dimmed backdrop that covers its parent, the player screen.
+class AudioNotice : public CardSheet {
     Q_OBJECT
 
 public:
@@ -25,9 +26,6 @@ public:
     IconTile* soundTile() const { return m_sound; }
     IconTile* silenceTile() const { return m_silence; }
     QAbstractButton* dontShowButton() const { return m_dontShow; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -30,6 +31,24 @@ std::shared_ptr<ImagePreparer>& preparerSlot()
 {
     static std::shared_ptr<ImagePreparer> preparer;
     return preparer;
+}
+
+/// Rows of a visible name and its picker; a row too narrow for both puts the picker under its name.
+QFormLayout* labelledRows()
+{
+    auto* rows = new QFormLayout;
+    rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    rows->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return rows;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
+    return label;
 }
 
 } // namespace
@@ -63,6 +82,9 @@ void ScenePreview::show(const QString& choice, const std::optional<QImage>& imag
 {
     m_choice = choice;
     m_image = image;
+    if (m_header) {
+        m_header->setVisible(choice == practiceImagery);
+    }
     if (choice == practiceImagery) {
         setAccessibleName(QString());
     } else if (choice == myImage) {
@@ -72,6 +94,35 @@ void ScenePreview::show(const QString& choice, const std::optional<QImage>& imag
     }
     m_picture = QImage();
     update();
+}
+
+void ScenePreview::setHeader(QWidget* header)
+{
+    delete m_header;
+    m_header = header;
+    if (header) {
+        header->setParent(this);
+        // The header keeps its own height on a page; here it fills the preview.
+        header->setMinimumSize(0, 0);
+        header->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        header->setGeometry(rect());
+        header->lower();
+        header->setVisible(m_choice == practiceImagery);
+    }
+}
+
+void ScenePreview::setMethod(const QString& method)
+{
+    m_method = method;
+    update();
+}
+
+void ScenePreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_header) {
+        m_header->setGeometry(rect());
+    }
 }
 
 QSize ScenePreview::sizeHint() const
@@ -146,9 +197,10 @@ QString PersonalSceneView::resolvedMotion(const QString& motion, const QString& 
 }
 
 PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme& theme,
-                                     const Practice& practice, std::function<void()> close, QWidget* parent)
+                                     const Practice& practice, std::function<void()> close, QWidget* parent,
+                                     HeaderFactory header)
     : QWidget(parent), m_model(model), m_player(player), m_theme(theme), m_practice(practice),
-      m_close(std::move(close))
+      m_close(std::move(close)), m_header(std::move(header))
 {
     setObjectName(QStringLiteral("personalSceneView"));
     setAutoFillBackground(true);
@@ -158,7 +210,9 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     m_setting->setObjectName(QStringLiteral("visualSettingPicker"));
     m_setting->setAccessibleName(QStringLiteral("Visual setting"));
     m_setting->addItems(settings());
-    column->addWidget(m_setting);
+    auto* settingRow = labelledRows();
+    settingRow->addRow(buddyLabel(QStringLiteral("Visual setting"), m_setting, this), m_setting);
+    column->addLayout(settingRow);
     connect(m_setting, &QComboBox::activated, this,
             [this](int index) { setChoice(settings().value(index)); });
 
@@ -168,6 +222,9 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
                                          model.preferences().reducedMotion, m_preview);
     m_motionView->setObjectName(QStringLiteral("sceneMotion"));
     m_preview->installEventFilter(this);
+    if (m_header) {
+        m_preview->setHeader(m_header(practice));
+    }
 
     m_motion = new QComboBox(this);
     m_motion->setObjectName(QStringLiteral("gentleMotionPicker"));
@@ -175,12 +232,13 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     for (const Ambient::MotionOption& option : Ambient::motionOptions()) {
         m_motion->addItem(option.label, option.key);
     }
-    column->addWidget(m_motion);
+    auto* choices = labelledRows();
+    choices->addRow(buddyLabel(QStringLiteral("Gentle motion"), m_motion, this), m_motion);
     connect(m_motion, &QComboBox::activated, this, &PersonalSceneView::refresh);
 
     m_rain = new QCheckBox(QStringLiteral("Rain on the window"), this);
     m_rain->setObjectName(QStringLiteral("rainToggle"));
-    column->addWidget(m_rain);
+    choices->addRow(m_rain);
     connect(m_rain, &QCheckBox::toggled, this, &PersonalSceneView::refresh);
 
     m_dim = new QComboBox(this);
@@ -191,7 +249,8 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
                                     : QStringLiteral("Dim over %1 minutes").arg(minutes),
                        minutes);
     }
-    column->addWidget(m_dim);
+    choices->addRow(buddyLabel(QStringLiteral("Slow sleep dim"), m_dim, this), m_dim);
+    column->addLayout(choices);
     connect(m_dim, &QComboBox::activated, this, &PersonalSceneView::refresh);
 
     m_step = new QLabel(this);
@@ -234,6 +293,16 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     restyle();
     m_step->setText(m_player.currentStepText());
     loadImage();
+    refresh();
+}
+
+void PersonalSceneView::setPractice(const Practice& practice)
+{
+    m_practice = practice;
+    m_preview->setMethod(practice.method);
+    if (m_header) {
+        m_preview->setHeader(m_header(practice));
+    }
     refresh();
 }
 

@@ -32,6 +32,10 @@ public:
     ScenePreview(Theme& theme, const QString& method, QWidget* parent = nullptr);
 
     void show(const QString& choice, const std::optional<QImage>& image);
+    /// The practice's header picture, shown for "Practice imagery" in place of the bare artwork
+    /// (the preview takes ownership; null drops it).
+    void setHeader(QWidget* header);
+    void setMethod(const QString& method);
     QString choice() const { return m_choice; }
     /// The gradient's top colour of a colour setting (black for any other).
     static QColor topColour(const QString& choice);
@@ -40,12 +44,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void paintPicture(QPainter& painter, const QRectF& area);
 
     Theme& m_theme;
     QString m_method;
+    QWidget* m_header = nullptr;
     QString m_choice;
     std::optional<QImage> m_image;
     // The picture as last drawn, at the screen's pixels; null when it must be drawn again. The motion
@@ -62,8 +68,15 @@ class PersonalSceneView : public QWidget {
     Q_OBJECT
 
 public:
+    /// Makes the practice's header picture (the one its page shows) for the preview.
+    using HeaderFactory = std::function<QWidget*(const Practice& practice)>;
+
     PersonalSceneView(AppModel& model, PlayerModel& player, Theme& theme, const Practice& practice,
-                      std::function<void()> close, QWidget* parent = nullptr);
+                      std::function<void()> close, QWidget* parent = nullptr, HeaderFactory header = {});
+
+    /// Follows another loaded practice (the next routine entry): its picture, keeping the choices.
+    void setPractice(const Practice& practice);
+    const Practice& practice() const { return m_practice; }
 
     /// What picks and prepares pictures; the start-up code gives the desktop's, tests their own.
     static void setImagePreparer(std::shared_ptr<ImagePreparer> preparer);
@@ -106,6 +119,7 @@ private:
     Theme& m_theme;
     Practice m_practice;
     std::function<void()> m_close;
+    HeaderFactory m_header;
     QString m_choice = QStringLiteral("Practice imagery");
     std::optional<QImage> m_image;
 

@@ -61,7 +61,7 @@ PlayerLiveFace::PlayerLiveFace(AppModel& model, PlayerModel& player, Theme& them
     column->addWidget(m_figure, 0, Qt::AlignHCenter);
     column->addWidget(buildTimer());
     column->addLayout(buildStepCard());
-    column->addLayout(buildControls());
+    m_transport = buildTransport();
     column->addWidget(buildModeChips(), 0, Qt::AlignHCenter);
     column->addWidget(buildPanel(std::move(mixName)));
 
@@ -160,8 +160,9 @@ QLayout* PlayerLiveFace::buildStepCard()
     return centred(m_stepCard);
 }
 
-QLayout* PlayerLiveFace::buildControls()
+QWidget* PlayerLiveFace::buildTransport()
 {
+    // Not in the face's column: the screen pins it under the scrolling part (see `transport`).
     auto* controls = new QWidget(this);
     controls->setObjectName(QStringLiteral("playerControls"));
     controls->setMaximumWidth(560);
@@ -197,7 +198,7 @@ QLayout* PlayerLiveFace::buildControls()
         m_player.setSessionVoice(!m_player.sessionVoice());
         m_player.applyLevels();
     });
-    return centred(controls);
+    return controls;
 }
 
 QWidget* PlayerLiveFace::buildModeChips()

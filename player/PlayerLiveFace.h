@@ -63,6 +63,9 @@ public:
     ChipToggle* mixerChip() const { return m_mixerChip; }
     /// The card of the sound and display panel.
     Card* soundPanel() const { return m_panel; }
+    /// "Finish", play/pause and "Voice" in their row. The face builds and drives it but does not lay it
+    /// out: the screen keeps it pinned and whole below whatever part of the face scrolls.
+    QWidget* transport() const { return m_transport; }
 
 Q_SIGNALS:
     /// The person asked for the imagery sheet.
@@ -72,7 +75,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildTimer();
     QLayout* buildStepCard();
-    QLayout* buildControls();
+    QWidget* buildTransport();
     QWidget* buildModeChips();
     QWidget* buildPanel(SoundPanel::MixName mixName);
 
@@ -104,6 +107,7 @@ private:
     QLabel* m_untilNext = nullptr;
     QLabel* m_stepText = nullptr;
     StepDots* m_dots = nullptr;
+    QWidget* m_transport = nullptr;
     QPushButton* m_finish = nullptr;
     RoundIcon* m_playPause = nullptr;
     QPushButton* m_voice = nullptr;

@@ -16,15 +16,43 @@
 #include "records/EntryView.h"
 #include "session/PlayerModel.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace veska {
 
 using PlayerWidgets::plainLabel;
+
+namespace {
+
+// The strip that holds the pinned transport: the page's background, so that the scrolled content
+// passes under it, and a hairline where the two meet.
+class TransportBar : public QWidget {
+public:
+    TransportBar(Theme& theme, QWidget* parent) : QWidget(parent), m_theme(theme)
+    {
+        setObjectName(QStringLiteral("transportBar"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const Palette& p = m_theme.palette();
+        painter.fillRect(rect(), p.backgroundColor);
+        painter.fillRect(QRect(0, 0, width(), 1), p.lineColor);
+    }
+
+private:
+    Theme& m_theme;
+};
+
+} // namespace
 
 QWidget* PlayerView::sessionEndedContent(const std::function<void()>& action, QWidget* parent)
 {
@@ -63,17 +91,23 @@ PlayerView::PlayerView(AppModel& model, PlayerModel& player, Theme& theme, QWidg
     m_notePage = [this]() -> QWidget* { return new EntryView(m_model, m_theme, std::nullopt); };
 
     addContent(buildHeading());
-    m_faces = new QStackedWidget(this);
+    // One face shows at a time. Not a stacked widget: that is as tall as the taller face for a given
+    // width, which leaves a gap over a short face.
+    m_faces = new QWidget(this);
     m_faces->setObjectName(QStringLiteral("playerFaces"));
+    auto* faces = new QVBoxLayout(m_faces);
+    faces->setContentsMargins(0, 0, 0, 0);
     m_liveFace =
         new PlayerLiveFace(model, player, theme,
                            {[this] { return m_mixName; }, [this](const QString& name) { m_mixName = name; }});
     m_endFace = new PlayerEndFace(player, theme);
-    m_faces->addWidget(m_liveFace);
-    m_faces->addWidget(m_endFace);
+    faces->addWidget(m_liveFace);
+    faces->addWidget(m_endFace);
+    m_endFace->hide();
     m_faces->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addContent(m_faces);
     addStretch();
+    buildTransportBar();
     connect(m_liveFace, &PlayerLiveFace::imageryRequested, this, [this] { setScene(true); });
     connect(m_endFace, &PlayerEndFace::noteRequested, this, [this] { pushPage(m_notePage); });
     connect(m_endFace, &PlayerEndFace::homeRequested, this, [this] { pushPage(m_homePage); });
@@ -89,6 +123,7 @@ PlayerView::PlayerView(AppModel& model, PlayerModel& player, Theme& theme, QWidg
           &PlayerModel::sessionVoiceChanged}) {
         connect(&player, signal, this, refreshAll);
     }
+    connect(&player, &PlayerModel::practiceChanged, this, &PlayerView::followPractice);
     connect(&player, &PlayerModel::mediaNoticeChanged, this, &PlayerView::present);
     connect(&player, &PlayerModel::mediaProblemChanged, this, &PlayerView::present);
     connect(&player, &PlayerModel::quietCompleteChanged, this, &PlayerView::present);
@@ -123,6 +158,41 @@ QWidget* PlayerView::buildHeading()
     heading->addWidget(m_titleLabel);
     m_heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return m_heading;
+}
+
+void PlayerView::buildTransportBar()
+{
+    m_transportBar = new TransportBar(m_theme, this);
+    auto* row = new QHBoxLayout(m_transportBar);
+    row->setContentsMargins(CanvasPage::padding, 12, CanvasPage::padding, 12);
+    row->addStretch(0);
+    row->addWidget(m_liveFace->transport(), 1);
+    row->addStretch(0);
+    m_transportBar->installEventFilter(this);
+}
+
+void PlayerView::placeTransport()
+{
+    // The transport is never scrolled away: the viewport ends above it, at whatever height the
+    // buttons need at the current text size.
+    const bool live = m_face == m_liveFace;
+    const int height = live ? m_transportBar->sizeHint().height() : 0;
+    if (viewportMargins().bottom() != height) {
+        setViewportMargins(0, 0, 0, height);
+    }
+    m_transportBar->setVisible(live);
+    if (live) {
+        const QRect area = viewport()->geometry();
+        m_transportBar->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    }
+}
+
+bool PlayerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_transportBar && event->type() == QEvent::LayoutRequest) {
+        placeTransport();
+    }
+    return CanvasPage::eventFilter(watched, event);
 }
 
 // ---- Presentations, for the tests ------------------------------------------------------------------
@@ -160,13 +230,12 @@ void PlayerView::refresh()
     m_heading->setVisible(practice.has_value());
 
     QWidget* face = practice ? static_cast<QWidget*>(m_liveFace) : m_endFace;
-    if (m_faces->currentWidget() != face) {
-        // The page is as tall as the face it shows, not the taller of the two.
+    if (m_face != face) {
         QWidget* other = practice ? static_cast<QWidget*>(m_endFace) : m_liveFace;
-        other->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        face->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        m_faces->setCurrentWidget(face);
-        m_faces->adjustSize();
+        other->hide();
+        face->show();
+        m_face = face;
+        placeTransport();
     }
     if (practice) {
         m_liveFace->refresh();
@@ -214,6 +283,7 @@ void PlayerView::pushPage(const PageFactory& factory)
 void PlayerView::resizeEvent(QResizeEvent* event)
 {
     CanvasPage::resizeEvent(event);
+    placeTransport();
     m_quietEnding->setGeometry(rect());
 }
 
@@ -296,7 +366,7 @@ void PlayerView::presentScene(bool covered)
     if (m_sceneSheet) {
         return;
     }
-    m_sceneSheet = new ImagerySheet(m_model, m_player, m_theme, this);
+    m_sceneSheet = new ImagerySheet(m_model, m_player, m_theme, this, m_headerFactory);
     connect(m_sceneSheet, &QDialog::finished, this, [this] {
         if (m_sceneSheet) {
             m_sceneSheet->deleteLater();
@@ -307,6 +377,14 @@ void PlayerView::presentScene(bool covered)
         }
     });
     m_sceneSheet->open();
+}
+
+void PlayerView::followPractice()
+{
+    // An imagery sheet left open shows what is loaded now: the next routine entry, or nothing.
+    if (m_sceneSheet) {
+        m_sceneSheet->follow(m_player.practice());
+    }
 }
 
 void PlayerView::closeNotice()

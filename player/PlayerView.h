@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Catalog.h"
 #include "design/CanvasPage.h"
 #include "player/PlayerEndFace.h"
 #include "player/PlayerLiveFace.h"
@@ -13,7 +14,6 @@ class QDialog;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class QStackedWidget;
 
 namespace veska {
 
@@ -62,6 +62,11 @@ public:
     using PageFactory = std::function<QWidget*()>;
     void setHomePage(PageFactory factory) { m_homePage = std::move(factory); }
     void setNotePage(PageFactory factory) { m_notePage = std::move(factory); }
+    /// What the imagery sheet shows as the practice's header picture; without one it draws the art.
+    void setHeaderFactory(std::function<QWidget*(const Practice&)> factory)
+    {
+        m_headerFactory = std::move(factory);
+    }
 
     // ---- Screen state ---------------------------------------------------------------------------
     QString mixName() const { return m_mixName; }
@@ -117,16 +122,23 @@ public:
     /// Brings every part up to date with the player (what each tick does).
     void refresh();
 
+    /// The strip under the scrolling part that holds the transport while the live face shows.
+    QWidget* transportBar() const { return m_transportBar; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeading();
+    void buildTransportBar();
+    void placeTransport();
     void restyle();
     void present();
     void presentNotice(bool covered);
     void presentAlert(bool covered);
     void presentScene(bool covered);
+    void followPractice();
     void closeNotice();
     void closeAlert();
     void closeScene();
@@ -139,13 +151,17 @@ private:
     bool m_scene = false;
     PageFactory m_homePage;
     PageFactory m_notePage;
+    std::function<QWidget*(const Practice&)> m_headerFactory;
 
     QWidget* m_heading = nullptr;
     Eyebrow* m_subtitle = nullptr;
     QLabel* m_titleLabel = nullptr;
-    QStackedWidget* m_faces = nullptr;
+    QWidget* m_faces = nullptr;
+    // The face shown (null until the first refresh).
+    QWidget* m_face = nullptr;
     PlayerLiveFace* m_liveFace = nullptr;
     PlayerEndFace* m_endFace = nullptr;
+    QWidget* m_transportBar = nullptr;
 
     QuietEnding* m_quietEnding = nullptr;
     QPointer<AudioNotice> m_notice;

@@ -3,6 +3,7 @@
 #include "core/Ambient.h"
 #include "core/PersonalImage.h"
 #include "design/AmbientMotionView.h"
+#include "design/CardSheet.h"
 #include "player/PersonalSceneView.h"
 #include "tests/support/ImageFixtures.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace veska::test {
 namespace {
@@ -143,6 +146,88 @@ TEST_F(PersonalScene, AnImportShowsMyImageAndReopeningStartsAtPracticeImageryAga
     choose(scene->settingPicker(), QStringLiteral("My image"));
     EXPECT_EQ(scene->preview()->choice(), QStringLiteral("My image"));
     EXPECT_EQ(scene->motionView()->kind(), Ambient::MotionKind::none);
+}
+
+TEST_F(PersonalScene, AnOpenSheetFollowsWhatIsLoadedAndShowsThePracticesHeader)
+{
+    open();
+    ASSERT_EQ(QCoro::waitFor(outcomeOf(player->playRoutine(routinePayload(QStringLiteral("ask"))))),
+              std::nullopt);
+    settle();
+    if (player->mediaNotice()) {
+        player->answerMediaNotice(2, false);
+    }
+    const QString first = player->practice()->title;
+    // The header picture the shell gives: here a label naming the practice it was made for.
+    view->setHeaderFactory([](const Practice& practice) -> QWidget* {
+        auto* header = new QLabel(practice.title);
+        header->setObjectName(QStringLiteral("testHeader"));
+        return header;
+    });
+    PersonalSceneView* scene = openSheet();
+    ASSERT_NE(scene, nullptr);
+    const auto header = [&] { return scene->preview()->findChild<QLabel*>(QStringLiteral("testHeader")); };
+    ASSERT_NE(header(), nullptr);
+    EXPECT_EQ(header()->text(), first);
+    EXPECT_TRUE(header()->isVisibleTo(scene->preview()));
+    choose(scene->settingPicker(), QStringLiteral("Soft dusk"));
+    EXPECT_FALSE(header()->isVisibleTo(scene->preview()));
+
+    // The next routine entry loads under the open sheet: the sheet shows it, with the choices kept.
+    play(double(player->practice()->duration) + 0.25);
+    settle();
+    ASSERT_EQ(player->queue()->index, 1);
+    ASSERT_NE(view->imagerySheet(), nullptr);
+    scene = view->imagerySheet()->findChild<PersonalSceneView*>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->practice().title, player->practice()->title);
+    EXPECT_EQ(scene->choice(), QStringLiteral("Soft dusk"));
+    choose(scene->settingPicker(), QStringLiteral("Practice imagery"));
+    ASSERT_NE(header(), nullptr);
+    EXPECT_EQ(header()->text(), player->practice()->title);
+
+    // Nothing loaded: the sheet stays open with nothing but "Done".
+    view->finishButton()->click();
+    settle();
+    ASSERT_NE(view->imagerySheet(), nullptr);
+    EXPECT_FALSE(scene->isVisible());
+    auto* done = view->imagerySheet()->findChild<QPushButton*>(QStringLiteral("imageryDoneButton"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->isVisible());
+    done->click();
+    settle();
+    EXPECT_EQ(view->imagerySheet(), nullptr);
+    EXPECT_FALSE(view->scene());
+}
+
+TEST_F(PersonalScene, TheSheetIsACardInsideThePlayerThatScrollsWhenShort)
+{
+    startSession();
+    view->resize(700, 420);
+    PersonalSceneView* scene = openSheet();
+    ASSERT_NE(scene, nullptr);
+    auto* sheet = qobject_cast<CardSheet*>(view->imagerySheet());
+    ASSERT_NE(sheet, nullptr);
+    // Inside the player, never a window of its own that a window manager could put anywhere.
+    EXPECT_FALSE(sheet->isWindow());
+    EXPECT_EQ(sheet->geometry(), view->rect());
+    EXPECT_TRUE(view->rect().contains(sheet->card()->geometry()));
+    ASSERT_NE(sheet->headingLabel(), nullptr);
+    EXPECT_EQ(sheet->headingLabel()->text(), QStringLiteral("Imagery"));
+    // Too short for everything: the card scrolls to "Return to player".
+    EXPECT_GT(sheet->scrollArea()->verticalScrollBar()->maximum(), 0);
+    sheet->scrollArea()->ensureWidgetVisible(scene->returnButton());
+    const QRect shown(scene->returnButton()->mapTo(sheet->scrollArea()->viewport(), QPoint()),
+                      scene->returnButton()->size());
+    EXPECT_TRUE(sheet->scrollArea()->viewport()->rect().contains(shown));
+    // Each picker carries its visible name.
+    for (QComboBox* picker : {scene->settingPicker(), scene->motionPicker(), scene->dimPicker()}) {
+        bool named = false;
+        for (QLabel* label : scene->findChildren<QLabel*>()) {
+            named = named || (label->buddy() == picker && label->text() == picker->accessibleName());
+        }
+        EXPECT_TRUE(named) << picker->objectName().toStdString();
+    }
 }
 
 TEST_F(PersonalScene, ARefusedImportSaysWhyAndKeepsTheEarlierPicture)

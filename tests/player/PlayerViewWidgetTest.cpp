@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -34,14 +35,6 @@ namespace {
 QString chipLabel(const PlayerView& view)
 {
     return view.soundChipText();
-}
-
-Payload routinePayload(const QString& transition)
-{
-    return Payload{{PayloadKey::name, JSONValue("Evening")},
-                   {PayloadKey::sessionIds,
-                    JSONValue(JSONArray{JSONValue("comfortable-breathing"), JSONValue("desk-reset")})},
-                   {PayloadKey::transition, JSONValue(transition)}};
 }
 
 using LiveFace = PlayerViewFixture;
@@ -279,7 +272,8 @@ TEST_F(LiveFace, EveryControlOfBothFacesHasAName)
         }
         return controls;
     };
-    EXPECT_GE(named(v.liveContent()), 7);
+    // The transport is pinned outside the scrolling face.
+    EXPECT_GE(named(v.liveContent()) + named(v.transportBar()), 7);
     EXPECT_FALSE(v.breathFigure()->accessibleName().isEmpty());
     EXPECT_FALSE(v.timerBlock()->accessibleName().isEmpty());
     v.finishButton()->click();
@@ -448,6 +442,38 @@ TEST_F(Notice, SilenceResumesWithNothingAudible)
     EXPECT_FALSE(player->paused());
     EXPECT_FALSE(player->mediaNotice());
     EXPECT_EQ(chipLabel(v), QStringLiteral("No audio"));
+}
+
+TEST_F(Notice, IsAFramedCardOverTheWholePlayerAtEverySize)
+{
+    PlayerView& v = open();
+    ASSERT_EQ(start(silentPractice()), std::nullopt);
+    const QSize sizes[] = {QSize(718, 480), QSize(758, 680), QSize(520, 360)};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        v.resize(size);
+        settle();
+        AudioNotice* notice = v.audioNotice();
+        ASSERT_NE(notice, nullptr);
+        // Inside the player over a backdrop that covers all of it, never a window placed elsewhere.
+        EXPECT_FALSE(notice->isWindow());
+        EXPECT_EQ(notice->geometry(), v.rect());
+        EXPECT_TRUE(v.rect().contains(notice->card()->geometry()));
+        // The title is whole: it wraps rather than being cut.
+        auto* title = notice->findChild<QLabel*>(QStringLiteral("noticeTitleLabel"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->wordWrap());
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        // Whatever does not fit is reached by scrolling inside the card.
+        QWidget* last = notice->dontShowButton();
+        notice->scrollArea()->ensureWidgetVisible(last);
+        const QRect shown(last->mapTo(notice->scrollArea()->viewport(), QPoint()), last->size());
+        EXPECT_TRUE(notice->scrollArea()->viewport()->rect().contains(shown));
+    }
+    const QImage grabbed = v.grab().toImage();
+    // The backdrop dims what lies under it: a corner is darker than the page colour.
+    EXPECT_LT(QColor(grabbed.pixel(2, 2)).lightness(), theme->palette().backgroundColor.lightness());
+    screenshot(v, QStringLiteral("player-notice-card"));
 }
 
 TEST_F(Notice, VoiceResumesAndSpeaksTheStepAtTheNextTick)

@@ -32,6 +32,15 @@
 
 namespace veska::test {
 
+/// A routine "Evening" of two catalog practices with the given transition ("auto", "ask").
+inline Payload routinePayload(const QString& transition)
+{
+    return Payload{{PayloadKey::name, JSONValue("Evening")},
+                   {PayloadKey::sessionIds,
+                    JSONValue(JSONArray{JSONValue("comfortable-breathing"), JSONValue("desk-reset")})},
+                   {PayloadKey::transition, JSONValue(transition)}};
+}
+
 inline QCoro::Task<QString> refusedDownload()
 {
     throw VeskaError("Media download failed or returned an unsupported type.");
