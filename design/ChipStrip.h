@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QScrollArea>
-
-class QHBoxLayout;
+#include <QWidget>
 
 namespace veska {
 
-/// A horizontal strip of chips that scrolls sideways without scroll bars (the mouse wheel scrolls it
-/// too): a row with spacing 8 and 2 points above and below. As high as its tallest chip plus 4.
-class ChipStrip : public QScrollArea {
+class WrapLayout;
+
+/// A row of chips (spacing 8, 2 points above and below) that wraps onto further lines when the width
+/// runs out, so that every chip is seen whole at any window size and text size: one line of chips is
+/// as high as its tallest chip plus 4.
+class ChipStrip : public QWidget {
     Q_OBJECT
 
 public:
@@ -18,19 +19,10 @@ public:
     void addChip(QWidget* chip);
     /// Removes every chip (each is deleted once control returns to the event loop).
     void clear();
-    QHBoxLayout* row() const { return m_row; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    WrapLayout* row() const { return m_row; }
 
 private:
-    void fitHeight();
-
-    QHBoxLayout* m_row;
+    WrapLayout* m_row;
 };
 
 } // namespace veska

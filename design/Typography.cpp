@@ -56,6 +56,12 @@ void setScale(QWidget* window, double scale)
     }
     window->setProperty(scaleProperty, scale);
     window->setFont(Fonts::systemFont(pixelSize(TextStyle::Body, scale)));
+    // Painted widgets size themselves from the scale, and a widget whose font a style sheet fixes gets
+    // no font change to tell it: every one measures itself again.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        widget->updateGeometry();
+        widget->update();
+    }
 }
 
 double scale(const QWidget* widget)

@@ -251,14 +251,22 @@ TEST(EmptyState, ShowsItsLineAsPlainTextUnderA68PointBadge)
     EXPECT_EQ(empty.badge()->mapTo(&empty, QPoint(0, 0)).y(), 28);
 }
 
-TEST(ChipStrip, IsAsHighAsItsChipsPlusFourPoints)
+TEST(ChipStrip, IsAsHighAsItsChipsPlusFourPointsAndWrapsWhatDoesNotFit)
 {
     WidgetModel model;
     ChipStrip strip;
     auto* chip = new ChipToggle(model.theme(), QStringLiteral("leaf"), QStringLiteral("All"));
+    auto* second = new ChipToggle(model.theme(), QStringLiteral("clock"), QStringLiteral("5 min"));
     strip.addChip(chip);
-    strip.addChip(new ChipToggle(model.theme(), QStringLiteral("clock"), QStringLiteral("5 min")));
-    render(strip, QSize(120, 40));
-    EXPECT_EQ(strip.height(), chip->sizeHint().height() + 4);
-    EXPECT_EQ(strip.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    strip.addChip(second);
+    const int oneLine = chip->sizeHint().height() + 4;
+    const int wide = chip->sizeHint().width() + 8 + second->sizeHint().width();
+    EXPECT_EQ(strip.heightForWidth(wide), oneLine);
+    EXPECT_EQ(strip.sizeHint().height(), oneLine);
+    // Too narrow for both: the second chip goes whole onto a line of its own, never cut or hidden.
+    EXPECT_GT(strip.heightForWidth(wide - 10), oneLine);
+    render(strip, QSize(wide - 10, strip.heightForWidth(wide - 10)));
+    EXPECT_EQ(second->width(), second->sizeHint().width());
+    EXPECT_GE(second->y(), chip->height());
+    EXPECT_LE(second->geometry().bottom(), strip.height());
 }
