@@ -169,7 +169,7 @@ RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
 
     connect(&model, &AppModel::busyChanged, this, &RootView::busyChanged);
     m_alert = new MessageAlert(model, this);
-    connect(&model, &AppModel::preferencesChanged, this, &RootView::refreshTitles);
+    connect(&theme, &Theme::changed, this, &RootView::refreshTitles);
     connect(&player, &PlayerModel::quietCompleteChanged, this, &RootView::restackOverlays);
     connect(&model, &AppModel::fatalChanged, this, &RootView::restackOverlays);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &RootView::sceneChanged);
@@ -290,7 +290,7 @@ QWidget* RootView::buildDetail()
 
 QString RootView::pageTitle(const QString& page) const
 {
-    return Navigation::pageTitle(page, m_model.preferences().language);
+    return Navigation::pageTitle(page, m_theme.language());
 }
 
 void RootView::refreshTitles()

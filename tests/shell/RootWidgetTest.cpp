@@ -130,6 +130,17 @@ TEST_F(RootFixture, SidebarNamesFollowTheLanguage)
     }
 }
 
+TEST_F(RootFixture, TheSidebarFollowsTheThemeItWasGivenAlone)
+{
+    show();
+    const QString evergreen = root->sidebar()->styleSheet();
+    // The preferences stay as they are: only the theme changes.
+    theme->setLanguage(QStringLiteral("hi"));
+    EXPECT_EQ(sidebarTexts().value(0), QStringLiteral("आज"));
+    theme->setName(QStringLiteral("Ivory"));
+    EXPECT_NE(root->sidebar()->styleSheet(), evergreen);
+}
+
 TEST_F(RootFixture, ClearingTheSidebarSelectionShowsToday)
 {
     show();
