@@ -455,17 +455,32 @@ QCoro::Task<void> AppModel::sync()
         }
     }
     const auto batches = API::uploadBatches(pending);
-    for (const auto& batch : batches) {
-        const QByteArray body = API::syncBody(batch);
-        const SyncReply reply =
-            co_await m_api->request<SyncReply>(server, token, QStringLiteral("sync"), body);
-        m_store->markAccepted(syncScope, batch, reply.accepted);
-        const auto open = m_store->settleEqualConflicts(syncScope, reply.conflicts);
-        collected.insert(collected.end(), open.begin(), open.end());
+    // A failure after some batches were settled leaves the store changed: the published records
+    // (the sync page's pending count) follow it before the failure is passed on.
+    try {
+        for (const auto& batch : batches) {
+            const QByteArray body = API::syncBody(batch);
+            const SyncReply reply =
+                co_await m_api->request<SyncReply>(server, token, QStringLiteral("sync"), body);
+            m_store->markAccepted(syncScope, batch, reply.accepted);
+            const auto open = m_store->settleEqualConflicts(syncScope, reply.conflicts);
+            collected.insert(collected.end(), open.begin(), open.end());
+        }
+        const auto remote = co_await m_api->request<std::vector<LocalRecord>>(
+            server, token, privateOff ? QStringLiteral("items-basic") : QStringLiteral("items"),
+            std::nullopt);
+        m_store->merge(syncScope, remote, privateOff);
+    } catch (...) {
+        if (scope() == syncScope) {
+            try {
+                reloadRecords();
+            } catch (const std::exception& error) {
+                qCWarning(lcApp) << "The records could not be read again after a failed sync:"
+                                 << sentenceFor(error);
+            }
+        }
+        throw;
     }
-    const auto remote = co_await m_api->request<std::vector<LocalRecord>>(
-        server, token, privateOff ? QStringLiteral("items-basic") : QStringLiteral("items"), std::nullopt);
-    m_store->merge(syncScope, remote, privateOff);
     if (scope() == syncScope) {
         setConflicts(std::move(collected));
         reloadRecords();

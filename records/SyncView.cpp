@@ -83,8 +83,10 @@ QWidget* SyncView::buildCard(int index, QWidget* parent)
     heading->setFont(Typography::font(TextStyle::Headline, card));
     card->addContent(heading);
     const QString local = QStringLiteral("This device: ") +
-                          SyncText::sideText(SyncText::localPayload(m_model.records(), conflict.id));
-    const QString server = QStringLiteral("Server: ") + SyncText::sideText(SyncText::remotePayload(conflict));
+                          SyncText::sideText(SyncText::localPayload(m_model.records(), conflict.id),
+                                             SyncText::localDeleted(m_model.records(), conflict.id));
+    const QString server = QStringLiteral("Server: ") + SyncText::sideText(SyncText::remotePayload(conflict),
+                                                                           SyncText::remoteDeleted(conflict));
     auto* localLabel = LibraryLook::label(local, card);
     localLabel->setObjectName(QStringLiteral("deviceCopy"));
     card->addContent(localLabel);

@@ -37,6 +37,21 @@ std::optional<Payload> remotePayload(const Conflict& conflict)
     return std::nullopt;
 }
 
+bool localDeleted(const std::vector<LocalRecord>& records, const QString& id)
+{
+    for (const LocalRecord& r : records) {
+        if (r.id == id) {
+            return r.deleted;
+        }
+    }
+    return false;
+}
+
+bool remoteDeleted(const Conflict& conflict)
+{
+    return conflict.remote && conflict.remote->deleted;
+}
+
 QString bytesText(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -59,6 +74,12 @@ QString sideText(const std::optional<Payload>& payload)
         return missing;
     }
     return bytesText(bytes);
+}
+
+QString sideText(const std::optional<Payload>& payload, bool deleted)
+{
+    const QString text = sideText(payload);
+    return deleted && payload ? deletedMark + text : text;
 }
 
 } // namespace veska::SyncText

@@ -50,6 +50,34 @@ TEST(SyncText, TheDeviceSideIsTheFirstRecordWithTheIdEvenATombstone)
     EXPECT_EQ(sideText(remotePayload(deletedThere)), QStringLiteral(R"({"note":"last words"})"));
 }
 
+TEST(SyncText, ADeletedSideSaysSoBeforeItsLastCopy)
+{
+    const Payload last{{PayloadKey::note, JSONValue("last words")}};
+    const QString json = QStringLiteral(R"({"note":"last words"})");
+    const std::vector<LocalRecord> records = {record("gone", true, true, last),
+                                              record("live", true, false, last)};
+    const Conflict deletedThere{"live", record("live", std::nullopt, true, last)};
+    const Conflict liveThere{"gone", record("gone", std::nullopt, false, last)};
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"device tombstone", sideText(localPayload(records, "gone"), localDeleted(records, "gone")),
+         deletedMark + json},
+        {"device live", sideText(localPayload(records, "live"), localDeleted(records, "live")), json},
+        {"device missing", sideText(localPayload(records, "none"), localDeleted(records, "none")), missing},
+        {"server tombstone", sideText(remotePayload(deletedThere), remoteDeleted(deletedThere)),
+         deletedMark + json},
+        {"server live", sideText(remotePayload(liveThere), remoteDeleted(liveThere)), json},
+        {"server missing", sideText(std::nullopt, remoteDeleted(Conflict{"x", std::nullopt})), missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.shown);
+    }
+}
+
 TEST(SyncText, BytesThatAreNotUtf8ShowNothing)
 {
     EXPECT_EQ(bytesText(QByteArray("{\"a\":\"\xff\xfe\"}")), QString());

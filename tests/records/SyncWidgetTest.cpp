@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sync page against the HTTPS stand-in of the server (127.0.0.1, a certificate authority made for
 // the test and trusted only through the environment), on a throw-away storage folder.
+#include "core/API.h"
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
+#include "core/RecordStore.h"
 #include "design/Fonts.h"
 #include "design/LazyColumn.h"
 #include "design/Navigator.h"
@@ -161,6 +163,67 @@ TEST_F(SyncFixture, AConflictShowsBothCopiesAndResolvingTheLastBringsBackTheCalm
     EXPECT_TRUE(view->noConflictsLabel()->isVisible());
     EXPECT_EQ(view->conflictList()->rowCount(), 0u);
     EXPECT_EQ(view->subtitle(), QStringLiteral("Sync · 0 pending"));
+}
+
+TEST_F(SyncFixture, AFailedSyncLeavesTheCountOfWhatTheStoreStillHolds)
+{
+    signUp();
+    const int total = 3 * int(API::maxBatchRecords);
+    for (int i = 0; i < total; ++i) {
+        model->save(RecordKind::journal, Payload{{PayloadKey::type, JSONValue("stress")}},
+                    QStringLiteral("J%1").arg(i));
+    }
+    SyncView* view = page();
+    EXPECT_EQ(view->subtitle(), QStringLiteral("Sync · %1 pending").arg(total));
+    server.failSyncAfter(1);
+    QTest::mouseClick(view->syncButton(), Qt::LeftButton);
+    waitIdle();
+    settle();
+    EXPECT_EQ(model->message(), QStringLiteral("The server could not store the records. Try again later."));
+    int stillPending = 0;
+    for (const LocalRecord& r : model->store().load(model->scope())) {
+        stillPending += r.isPending() ? 1 : 0;
+    }
+    EXPECT_EQ(stillPending, total - int(API::maxBatchRecords)) << "the first batch was settled";
+    EXPECT_EQ(view->subtitle(), QStringLiteral("Sync · %1 pending").arg(stillPending));
+}
+
+TEST_F(SyncFixture, AConflictWithADeletionSaysWhichSideIsDeleted)
+{
+    signUp();
+    const Payload first{{PayloadKey::type, JSONValue("stress")}, {PayloadKey::rating, JSONValue(3)}};
+    model->save(RecordKind::journal, first, QStringLiteral("J1"));
+    model->save(RecordKind::journal, first, QStringLiteral("J2"));
+    SyncView* view = page();
+    view->syncNow();
+    waitIdle();
+    ASSERT_EQ(model->message(), QStringLiteral("Sync complete."));
+
+    // J1 deleted here while another device keeps it alive; J2 deleted there while it lives here.
+    server.changeRecordAsAnotherClient(email, "J1", "journal", {{"type", "stress"}, {"rating", 3}});
+    const std::vector<LocalRecord> before = model->records();
+    for (const LocalRecord& r : before) {
+        if (r.id == QStringLiteral("J1")) {
+            model->deleteRecord(r);
+        }
+    }
+    server.changeRecordAsAnotherClient(email, "J2", "journal", {{"type", "stress"}, {"rating", 3}}, true);
+    model->save(RecordKind::journal, first, QStringLiteral("J2"));
+    view->syncNow();
+    waitIdle();
+    settle();
+    ASSERT_EQ(model->conflicts().size(), 2u) << model->message().toStdString();
+    const QString copy = QStringLiteral(R"({"rating":3,"type":"stress"})");
+    QWidget* j1 = view->findChild<QWidget*>(QStringLiteral("conflict_J1"));
+    QWidget* j2 = view->findChild<QWidget*>(QStringLiteral("conflict_J2"));
+    ASSERT_TRUE(j1 && j2);
+    EXPECT_EQ(text(j1, "deviceCopy"), QStringLiteral("This device: Deleted · last copy ") + copy);
+    EXPECT_EQ(text(j1, "serverCopy"), QStringLiteral("Server: ") + copy);
+    EXPECT_EQ(text(j2, "deviceCopy"), QStringLiteral("This device: ") + copy);
+    EXPECT_EQ(text(j2, "serverCopy"), QStringLiteral("Server: Deleted · last copy ") + copy);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    navigator.grab().save(folder + QStringLiteral("/sync-deleted-side.png"));
 }
 
 TEST_F(SyncFixture, ScreenshotsForPeople)
