@@ -372,6 +372,9 @@ std::uint64_t PlayerModel::applyPlan(const SessionPlan& plan)
     }
     m_chimedStep = -1;
     setMediaProblem(std::nullopt);
+    // A new session says again what still fails.
+    m_soundFailure.clear();
+    m_recoveryFailed = false;
     return serial;
 }
 
@@ -518,7 +521,8 @@ void PlayerModel::resume()
     try {
         startEngineIfNeeded();
     } catch (const std::exception& error) {
-        m_model.setMessage(AppModel::sentenceFor(error));
+        // A resume that cannot play answers the press each time, or it would fail in silence.
+        reportSoundFailure(error, true);
         pause();
         updateNowPlaying();
         return;
@@ -634,8 +638,24 @@ void PlayerModel::startEngineIfNeeded()
     // for resume, which makes the check again, so the device and its thread stay at rest until then.
     if (!m_loading && !m_paused) {
         m_engine->startIfNeeded(m_levels);
+        if (m_engine->isRunning()) {
+            m_soundFailure.clear(); // the device plays again: a later failure is news
+        }
     }
     syncRenderer();
+}
+
+void PlayerModel::reportSoundFailure(const std::exception& error, bool always)
+{
+    // Every level change asks for the device again; a person told once that it fails is not told
+    // again at each move of a slider, only when the failure changes or comes back after a recovery.
+    const QString sentence = AppModel::sentenceFor(error);
+    if (sentence == m_soundFailure && !always) {
+        qCWarning(lcPlayer) << "The sound device still fails:" << sentence;
+        return;
+    }
+    m_soundFailure = sentence;
+    m_model.setMessage(sentence);
 }
 
 void PlayerModel::syncRenderer()
@@ -663,7 +683,7 @@ void PlayerModel::applyLevels()
     try {
         startEngineIfNeeded();
     } catch (const std::exception& error) {
-        m_model.setMessage(AppModel::sentenceFor(error));
+        reportSoundFailure(error);
     }
     syncRenderer();
 }
@@ -756,8 +776,16 @@ void PlayerModel::saveCheckpoint(bool force)
     }
     try {
         m_env.writeCheckpoint(m_model.root(), checkpoint);
-    } catch (const std::exception&) {
-        m_model.setMessage(QString::fromUtf8(recoveryNotSaved));
+        m_recoveryFailed = false;
+    } catch (const std::exception& error) {
+        // Said once while the writes keep failing (a full disk): every checkpoint would bring the
+        // alert back over the player, and "Finish" out of reach.
+        if (!m_recoveryFailed) {
+            m_recoveryFailed = true;
+            m_model.setMessage(QString::fromUtf8(recoveryNotSaved));
+        } else {
+            qCWarning(lcPlayer) << "The checkpoint still cannot be written:" << AppModel::sentenceFor(error);
+        }
     }
 }
 
@@ -892,7 +920,7 @@ void PlayerModel::answerMediaNotice(int choice, bool dontAskAgain)
         try {
             startEngineIfNeeded();
         } catch (const std::exception& error) {
-            m_model.setMessage(AppModel::sentenceFor(error));
+            reportSoundFailure(error);
         }
         syncRenderer();
     }
@@ -915,7 +943,7 @@ void PlayerModel::useFallbackSound()
     try {
         startEngineIfNeeded();
     } catch (const std::exception& error) {
-        m_model.setMessage(AppModel::sentenceFor(error));
+        reportSoundFailure(error);
     }
     syncRenderer();
 }

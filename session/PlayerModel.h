@@ -242,6 +242,9 @@ private:
     double playedTime() const;
     double limitedPlayedTime() const;
     void startEngineIfNeeded();
+    /// Puts a sound device failure into the model's message, unless the same one was told already
+    /// (`always`: an explicit press that failed).
+    void reportSoundFailure(const std::exception& error, bool always = false);
     void stop();
     void startClock();
     void runTimer();
@@ -300,6 +303,10 @@ private:
     bool m_noticePaused = false;
     // Uptime of the last checkpoint write attempt; unset until the first one.
     std::optional<double> m_checkpointAt;
+    // What the person was last told about the sound device or the checkpoint writes, so neither
+    // failure is told again until it changes.
+    QString m_soundFailure;
+    bool m_recoveryFailed = false;
     // Counts starts and finishes, so that a start resuming after its wait sees whether it is still
     // the current one.
     std::uint64_t m_serial = 0;

@@ -668,6 +668,58 @@ TEST_F(PlayerFixture, EngineFailuresUnloadAtStartAndPauseAgainOnResume)
     EXPECT_DOUBLE_EQ(player->elapsed(), 3.0);
 }
 
+TEST_F(PlayerFixture, ASoundDeviceOrCheckpointFailureIsToldOnceUntilItChanges)
+{
+    comfort(ComfortKey::startSilent, JSONValue(true));
+    ASSERT_EQ(start(breathingPractice()), std::nullopt);
+    ASSERT_EQ(player->levels(), (LevelList{0, 0, 0, 0, 0, 0}));
+
+    // No sound device: each level change asks for it again.
+    audio->noDevice = true;
+    int told = 0;
+    for (int step = 1; step <= 4; ++step) {
+        model->setMessage(QString()); // the alert was dismissed
+        player->setLevel(1, 0.1 * step);
+        player->applyLevels();
+        told += model->message().isEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(told, 1) << "the sound device failure is told once";
+    // An explicit resume that cannot play still answers its press.
+    player->pause();
+    model->setMessage(QString());
+    player->resume();
+    EXPECT_FALSE(model->message().isEmpty());
+    // The device comes back and plays: a later failure is news again.
+    audio->noDevice = false;
+    model->setMessage(QString());
+    player->resume();
+    player->setLevel(1, 0.5);
+    player->applyLevels();
+    EXPECT_TRUE(audio->latest && audio->latest->isRunning());
+    EXPECT_EQ(model->message(), QString());
+
+    // A full disk: each checkpoint fails, and says so once.
+    const QString recovery = QStringLiteral("Session recovery could not be saved. Check available storage.");
+    failCheckpoint = true;
+    told = 0;
+    for (int round = 0; round < 4; ++round) {
+        model->setMessage(QString());
+        play(2.5);
+        told += model->message() == recovery ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1) << "the checkpoint failure is told once";
+    // A write that succeeds again, then fails again: told again.
+    failCheckpoint = false;
+    play(2.5);
+    failCheckpoint = true;
+    model->setMessage(QString());
+    play(2.5);
+    EXPECT_EQ(model->message(), recovery);
+    EXPECT_TRUE(player->practice());
+    player->finish(false);
+    EXPECT_FALSE(player->practice());
+}
+
 // While paused nothing of the session wakes: the clock's timer stops and each kind of sound rests. On
 // resume both come back at once, the time goes on exactly where it stood (the next step is heard once,
 // at its own second), and a session can still be ended from paused.
