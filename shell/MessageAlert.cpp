@@ -62,6 +62,24 @@ void MessageAlert::open(const QString& message)
         m_model.setMessage(QString());
     });
     box->open();
+    keepFinishInReach(box);
+}
+
+void MessageAlert::keepFinishInReach(QMessageBox* box) const
+{
+    // During a session the alert never sits over "Finish", so the practice can always be ended.
+    QWidget* window = m_owner->window();
+    const auto* finish = window->findChild<QWidget*>(QStringLiteral("finishButton"));
+    if (!finish || !finish->isVisible()) {
+        return;
+    }
+    const QRect shown = finish->visibleRegion().boundingRect();
+    if (shown.isEmpty()) {
+        return;
+    }
+    const QRect keepClear(finish->mapToGlobal(shown.topLeft()), shown.size());
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    box->move(AlertLogic::clearOf(box->frameGeometry(), keepClear, area));
 }
 
 } // namespace veska

@@ -28,6 +28,7 @@ public:
 
 private:
     void open(const QString& message);
+    void keepFinishInReach(QMessageBox* box) const;
 
     AppModel& m_model;
     QWidget* m_owner;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace veska {
@@ -15,6 +17,12 @@ enum class Step {
 };
 
 Step step(const QString& message, bool alertOpen);
+
+/// Where an alert of frame `alert` goes so that it leaves `keepClear` (the control that ends a session)
+/// uncovered: where it stands when it covers nothing; otherwise just above `keepClear`, else below,
+/// left or right of it, the first that lies within `area` (the window); at the top of `area` when none
+/// does. An empty `keepClear` leaves it where it stands.
+QPoint clearOf(const QRect& alert, const QRect& keepClear, const QRect& area);
 
 } // namespace AlertLogic
 

@@ -26,12 +26,16 @@
 #include "shell/StorageFailureView.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QCoro/QCoroTimer>
@@ -398,6 +402,47 @@ TEST_F(RootFixture, GuestSyncShowsTheAlertAndOkEmptiesTheMessage)
     model->setMessage(QStringLiteral("Something else."));
     ASSERT_NE(root->alert(), nullptr);
     EXPECT_EQ(root->alert()->text(), QStringLiteral("Something else."));
+}
+
+TEST_F(RootFixture, AnAlertDuringASessionLeavesFinishInReach)
+{
+    show();
+    startPractice(QStringLiteral("evening-body-scan"));
+    root->showPlayer();
+    settle();
+    auto* finish = root->window()->findChild<QPushButton*>(QStringLiteral("finishButton"));
+    ASSERT_TRUE(finish && finish->isVisible());
+    QScrollArea* scroller = nullptr;
+    for (QWidget* w = finish->parentWidget(); w && !scroller; w = w->parentWidget()) {
+        scroller = qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_TRUE(scroller);
+    // A short window scrolled to its end: "Finish" sits just below the middle, where an alert opens.
+    root->resize(1000, 380);
+    settle();
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    settle();
+    model->setMessage(QStringLiteral("Session recovery could not be saved. Check available storage."));
+    settle();
+    QMessageBox* box = root->alert();
+    ASSERT_NE(box, nullptr);
+    const QRect finishArea(finish->mapToGlobal(QPoint(0, 0)), finish->size());
+    EXPECT_FALSE(box->frameGeometry().intersects(finishArea))
+        << "alert at " << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
+        << box->frameGeometry().width() << "x" << box->frameGeometry().height() << ", Finish at "
+        << finishArea.x() << "," << finishArea.y();
+
+    // What a person sees: the window with the alert where it stands.
+    QPixmap shot = root->window()->grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(box->mapToGlobal(QPoint(0, 0)) - root->window()->mapToGlobal(QPoint(0, 0)),
+                           box->grab());
+    }
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    shot.save(folder + QStringLiteral("/player-alert.png"));
+    player->finish(false);
 }
 
 TEST_F(RootFixture, SettingsLinkPushesTheSettingsPage)
