@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real `orlenby` playing a practice, and its share of one core over 60 s in three states: playing
-# with the player sheet open, playing with it closed, and paused (targets: 3 %, 1 % and 0 %), with its
-# wake-ups a second (context switches of all its threads, from /proc/PID/task/*/status) in each state
-# and the threads that woke with their share of the core (paused target: none from the audio or the
-# player clock).
+# The real `orlenby` playing a practice: its share of one core and its wake-ups a second (context
+# switches of all its threads, from /proc/PID/task/*/status, with the threads that woke and their
+# share) in each state a person leaves it in, each printed beside its goal:
+#   playing with the player sheet open              at most 1.5 %, 150 wake-ups/s above a bare client
+#   playing with the imagery sheet open on waves    at most 3 %
+#   ... on "My image", where nothing moves          at most 0.5 %
+#   playing with the sheet closed                   at most 0.5 %
+#   paused                                          at most 5 wake-ups/s
+#   paused, then the voice button and a sound       at most 5 wake-ups/s (the output stays stopped)
+# "A bare client" is jack_metro on the same device, measured first for as long: the device wakes each
+# client once a period whatever it plays.
 # Inside the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
 # and keyring), beside a dummy JACK device paced like a sound card (tests/session/with-jack.sh), on a
-# virtual display of xvfb-run. The practice is opened through its link, which starts it and shows the
-# sheet; the audio notice is answered with "Sound" (so the synthesiser plays), Escape closes the sheet
-# and a click on the mini player's pause button pauses it (the window opens at its default size in
-# the top left corner of the display, which has no window manager). Every process it starts is
-# stopped by its pid.
+# virtual display of xvfb-run. Each state's screen is saved as BUILD_DIR/bench-player-*.png. The practice is opened through its link, which starts it and shows the
+# sheet; the audio notice is answered with "Sound" (so the synthesiser plays). Then, by keyboard and by
+# clicks where the controls are (the window opens at its default size in the top left corner of the
+# display, which has no window manager): the "Imagery" chip, the visual setting "My image", Escape
+# back to the player, Escape to close it, the mini player's pause button, the sheet again (its title),
+# the voice button and a sound raised in the mixer. Every process it starts is stopped by its
+# pid.
 #   bench/player_cpu.sh [BUILD_DIR] [SECONDS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,24 +98,56 @@ switches() {
     done
 }
 
-measure() {
-    local label=$1 before after
-    switches "$pid" >"$XDG_RUNTIME_DIR/switches.before"
-    before=$(cpu_seconds "$pid")
+# Reads the switches and processor time of `pid` now, sleeps the measuring time, and reads them again.
+sample() {
+    switches "$1" >"$XDG_RUNTIME_DIR/switches.before"
+    before=$(cpu_seconds "$1")
     sleep "$seconds"
-    after=$(cpu_seconds "$pid")
-    switches "$pid" >"$XDG_RUNTIME_DIR/switches.after"
-    awk -v a="$before" -v b="$after" -v s="$seconds" -v l="$label" -v t="$2" \
-        'BEGIN { printf "%-28s %6.2f %% of one core over %d s (target: at most %s %%)\n", l, 100 * (b - a) / s, s, t }'
-    # Wake-ups a second, in all and by thread (a thread that appeared meanwhile counts from 0).
-    awk -v s="$seconds" '
+    after=$(cpu_seconds "$1")
+    switches "$1" >"$XDG_RUNTIME_DIR/switches.after"
+}
+
+# Wake-ups a second in all since `sample` began (a thread that appeared meanwhile counts from 0); with
+# "threads", a line per thread that woke.
+wakeups() {
+    awk -v s="$seconds" -v show="${1:-}" '
         NR == FNR { seen[$1] = $2; used[$1] = $3; next }
         { d = $2 - seen[$1]; if (d > 0) { total += d; name = $4; for (i = 5; i <= NF; ++i) name = name " " $i
               line[++n] = sprintf("    thread %-8s %-18s %8.1f wake-ups/s %6.2f %%", $1, name, d / s,
                                   100 * ($3 - used[$1]) / s) } }
-        END { printf "%-28s %6.1f wake-ups/s\n", "", total / s; for (i = 1; i <= n; ++i) print line[i] }' \
+        END { printf "%.1f\n", total / s; if (show) for (i = 1; i <= n; ++i) print line[i] > "/dev/stderr" }' \
         "$XDG_RUNTIME_DIR/switches.before" "$XDG_RUNTIME_DIR/switches.after"
 }
+
+# One row: the state, its share of the core and wake-ups (and those above the bare client's), each
+# beside its goal ("-" for none), then the threads that woke.
+measure() {
+    local label=$1 cpu_goal=$2 wake_goal=$3 wake_above_goal=${4:--} cpu wakes
+    sample "$pid"
+    cpu=$(awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * (b - a) / s }')
+    wakes=$(wakeups threads 2>"$XDG_RUNTIME_DIR/threads")
+    awk -v l="$label" -v c="$cpu" -v cg="$cpu_goal" -v w="$wakes" -v wg="$wake_goal" -v f="$floor" \
+        -v ag="$wake_above_goal" -v s="$seconds" 'BEGIN {
+            printf "%-44s %6.2f %% of one core (goal %s)   %7.1f wake-ups/s (goal %s)   %7.1f above the bare client (goal %s)   over %d s\n",
+                l, c, cg == "-" ? "none" : "at most " cg " %", w, wg == "-" ? "none" : "at most " wg,
+                w - f, ag == "-" ? "none" : "at most " ag, s }'
+    cat "$XDG_RUNTIME_DIR/threads"
+}
+
+# The floor: a bare JACK client on the same device, doing nothing in its process callback.
+if command -v jack_metro >/dev/null; then
+    jack_metro -b 60 -n orlenby-bench-floor >/dev/null 2>&1 &
+    metro=$!
+    sleep 2
+    sample "$metro"
+    floor=$(wakeups)
+    kill "$metro" 2>/dev/null
+    wait "$metro" 2>/dev/null
+    printf "%-44s %7.1f wake-ups/s\n" "a bare JACK client on the same device" "$floor"
+else
+    floor=0
+    echo "no jack_metro: wake-ups above the bare client are above 0"
+fi
 
 "$app" "veska://practice/comfortable-breathing" >"$XDG_RUNTIME_DIR/orlenby.log" 2>&1 &
 pid=$!
@@ -118,17 +158,49 @@ stop() {
 }
 trap stop EXIT
 
+# What the display showed in each state, for a person to check that the keys and clicks landed.
+shot() {
+    command -v import >/dev/null && import -window root "$build/bench-player-$1.png" 2>/dev/null
+}
+
 # The practice starts paused behind the audio notice; "Sound" (the second tile) answers it.
 sleep 6
 keys Tab space
 sleep 3
-measure "playing, sheet open" 3
+shot 1-sheet
+measure "playing, player sheet open" 1.5 - 150
+# Tabbing on to the chips scrolls them into view; "Imagery" opens the imagery sheet on the practice's
+# own picture, with waves.
+keys Tab Tab Tab Tab Tab Tab Tab Tab click:490,620
+sleep 2
+shot 2-imagery-waves
+measure "playing, imagery sheet open on waves" 3 -
+# The visual setting's list, its last entry: "My image" (none chosen yet), with nothing moving.
+keys click:490,22 End Return
+sleep 2
+shot 3-imagery-my-image
+measure "playing, imagery sheet on \"My image\"" 0.5 -
+keys Escape
+sleep 1
 keys Escape
 sleep 2
-measure "playing, sheet closed" 1
+shot 4-closed
+measure "playing, sheet closed" 0.5 -
 keys click:965,670
 sleep 2
-measure "paused" 0
+shot 5-paused
+measure "paused" - 5
+# The sheet again through the mini player's title; focus starts at its first control: on to "Voice"
+# (it turns voice guidance on) and "Sound mixer", then through the panel to the mixer's bubbles, where
+# the Right key raises the focused sound.
+keys click:90,665
+sleep 2
+keys Tab Tab Tab Tab Tab Tab space Tab Tab Tab space
+keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+keys Right Right Right
+sleep 2
+shot 6-paused-voice-level
+measure "paused, then the voice button and a sound" - 5
 kill -0 "$pid" 2>/dev/null || { echo "the application ended early; its log:"; cat "$XDG_RUNTIME_DIR/orlenby.log"; exit 1; }
 stop
 

@@ -3,11 +3,15 @@
 # Start-up of the real `orlenby` binary, measured from outside: milliseconds from the start of the
 # process to the X server mapping its main window, with an empty profile and with 10,000 and 100,000
 # records of a long-used profile, beside a bare Qt Widgets window (bench/bare-window) started the same way
-# in the same run; then the resident memory a second after the window came up. Goals: 10,000 records
-# within 250 ms and 3.5 times the bare window, 100,000 within 1 s; at most 60 MB resident with 10,000
-# records and 1 KB for each record above the empty profile.
+# in the same run; then the resident memory a second after the window came up; last, the comparisons
+# of the newest-first order over 100,000 records (bench/record_order.cpp). Goals: 10,000 records within
+# 3.5 times the bare window, 100,000 within 500 ms; at most 60 MB resident a second after the window
+# with 10,000 records; one pass (99,999 comparisons) to order 100,000 records already newest first.
 # Runs in the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
 # and keyring) on a virtual X display of its own: never the person's profile, keyring or display.
+# With ORLENBY_STARTUP_COMPARE set to another build folder (say, one of an earlier commit), Today with
+# the 10,000 records is also shot as each binary shows it two seconds after its start, and the pictures
+# compared pixel by pixel (imagemagick): what the window shows after start-up should not change.
 #   bench/startup.sh [BUILD_DIR] [RUNS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -131,6 +135,16 @@ print(os.path.getsize(os.path.join(storage, "records", scope + ".json")) // max(
 PY
 }
 
+# Today as `program` shows it two seconds after its start, into the picture `file`.
+today() {
+    "$1" >/dev/null 2>&1 &
+    local shown=$!
+    sleep 2
+    import -window root "$2"
+    kill -TERM "$shown" 2>/dev/null
+    wait "$shown" 2>/dev/null
+}
+
 median() { python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.argv[1:]))' "$@"; }
 
 declare -A app_ms app_mb bare_ms bare_mb
@@ -148,6 +162,14 @@ for profile in 0 10000 100000; do
         anchor+=("$b") ms+=("$a") mb+=("$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')")
         anchor_mb+=("$(awk -v k="$bkb" 'BEGIN { printf "%.1f", k / 1024 }')")
     done
+    if ((profile == 10000)) && [[ -n "${ORLENBY_STARTUP_COMPARE:-}" ]]; then
+        other=$(cd "$ORLENBY_STARTUP_COMPARE" && pwd)/shell/orlenby
+        today "$other" "$build/startup-today-compared.png"
+        today "$app" "$build/startup-today.png"
+        differing=$(compare -metric AE "$build/startup-today-compared.png" "$build/startup-today.png" \
+            "$build/startup-today-difference.png" 2>&1)
+        echo "Today with 10,000 records: ${differing} pixels differ from ${other} (goal: 0; pictures in $build)"
+    fi
     app_ms[$profile]=$(median "${ms[@]}") app_mb[$profile]=$(median "${mb[@]}") bare_ms[$profile]=$(median "${anchor[@]}")
     bare_mb[$profile]=$(median "${anchor_mb[@]}")
     python3 - "$profile" "${bytes:-0}" "${app_ms[$profile]}" "${bare_ms[$profile]}" "${app_mb[$profile]}" \
@@ -155,7 +177,7 @@ for profile in 0 10000 100000; do
 import sys
 profile, size, app, bare, mb, runs, bare_mb = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), \
     float(sys.argv[4]), float(sys.argv[5]), sys.argv[6].split(), float(sys.argv[7])
-goal = {0: "", 10000: "   goal: 250 ms and 3.5x", 100000: "   goal: 1000 ms"}[profile]
+goal = {0: "", 10000: "   goal: at most 3.5x", 100000: "   goal: at most 500 ms"}[profile]
 records = f"{profile:,} records" + (f" ({size} bytes each)" if profile else "")
 print(f"{records:<30} first window: median {app:6.1f} ms (min {min(map(float, runs)):.1f}, "
       f"max {max(map(float, runs)):.1f}); bare window {bare:5.1f} ms; ratio {app / bare:4.2f}x;"
@@ -165,7 +187,12 @@ done
 python3 - "${app_mb[0]}" "${app_mb[10000]}" "${app_mb[100000]}" <<'PY'
 import sys
 empty, ten, hundred = map(float, sys.argv[1:])
-print(f"memory: empty {empty:.1f} MB, 10,000 records {ten:.1f} MB (goal 60 MB), "
+print(f"memory: empty {empty:.1f} MB, 10,000 records {ten:.1f} MB (goal at most 60 MB), "
       f"{(ten - empty) * 1024 / 10000:.2f} KB per record (goal 1 KB); 100,000 records {hundred:.1f} MB, "
       f"{(hundred - empty) * 1024 / 100000:.2f} KB per record")
 PY
+if [[ -x "$build/bench/bench_record_order" ]]; then
+    "$build/bench/bench_record_order" --benchmark_filter='^$' 2>/dev/null | head -1
+else
+    echo "no $build/bench/bench_record_order: the order's comparisons are not counted"
+fi

@@ -36,7 +36,7 @@ if (($# > 0)); then
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
-targets=(orlenby bare_window first_window)
+targets=(orlenby bare_window first_window bench_record_order bench_synth)
 for name in "${programs[@]}"; do
     targets+=("bench_$name")
 done

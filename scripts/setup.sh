@@ -21,6 +21,8 @@ packages=(
     at-spi2-core python3-pyatspi playerctl
     # tests: systemd-analyze to read the reminder timer's lines, a user manager to run it
     systemd
+    # benchmarks: shots of the real window on the virtual display and their comparison
+    imagemagick
     # checks: the format check, the fuzz target (libFuzzer), a compiler cache for rebuilds
     clang-format clang libclang-rt-14-dev ccache
     # install and package: the desktop entry, AppStream and package checks, the icon renderer, the
