@@ -244,11 +244,25 @@ void PlayerLiveFace::setMixer(bool on)
 void PlayerLiveFace::refresh()
 {
     refreshHeader();
-    refreshFigure();
-    refreshTimer();
+    if (!m_covered) {
+        refreshFigure();
+        refreshTimer();
+    }
     refreshStep();
     refreshControls();
     refreshPanel();
+}
+
+void PlayerLiveFace::setCovered(bool covered)
+{
+    if (m_covered == covered) {
+        return;
+    }
+    m_covered = covered;
+    if (!covered && m_player.practice()) {
+        refreshFigure();
+        refreshTimer();
+    }
 }
 
 void PlayerLiveFace::refreshHeader()

@@ -36,6 +36,10 @@ public:
     void refresh();
     /// Sets fonts, colours and icons from the theme.
     void restyle();
+    /// A sheet lies over the breathing figure and the timer: while it does they are not drawn (no
+    /// glide, no new second), and uncovering brings them up to date at once.
+    void setCovered(bool covered);
+    bool covered() const { return m_covered; }
 
     /// The sound and display panel is switched on.
     bool mixer() const { return m_mixer; }
@@ -91,6 +95,7 @@ private:
     PlayerModel& m_player;
     Theme& m_theme;
     bool m_mixer = false;
+    bool m_covered = false;
     bool m_hasStepText = false;
 
     IconChip* m_routineChip = nullptr;

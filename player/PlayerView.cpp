@@ -372,11 +372,14 @@ void PlayerView::presentScene(bool covered)
             m_sceneSheet->deleteLater();
             m_sceneSheet = nullptr;
         }
+        m_liveFace->setCovered(false);
         if (!m_closing) {
             m_scene = false;
         }
     });
     m_sceneSheet->open();
+    // The sheet hides the figure and the timer: drawing them beneath it would repaint the sheet too.
+    m_liveFace->setCovered(true);
 }
 
 void PlayerView::followPractice()

@@ -4,6 +4,7 @@
 #include "core/PersonalImage.h"
 #include "design/AmbientMotionView.h"
 #include "design/CardSheet.h"
+#include "player/BreathFigure.h"
 #include "player/PersonalSceneView.h"
 #include "tests/support/ImageFixtures.h"
 
@@ -312,4 +313,27 @@ TEST_F(PersonalScene, Screenshots)
 }
 
 } // namespace
+} // namespace veska::test
+
+namespace veska::test {
+
+// The sheet covers the figure and the timer: they rest beneath it, and closing it shows them current.
+TEST_F(PersonalScene, TheFigureAndTimerUnderTheSheetRestUntilItCloses)
+{
+    startSession();
+    play(3);
+    openSheet();
+    const PlayerPresenter::Figure before = view->breathFigure()->figure();
+    const QString timer = view->timerLabel()->text();
+    play(5);
+    EXPECT_EQ(view->breathFigure()->figure().arc, before.arc);
+    EXPECT_EQ(view->timerLabel()->text(), timer);
+
+    view->setScene(false);
+    settle();
+    EXPECT_EQ(view->imagerySheet(), nullptr);
+    EXPECT_GT(view->breathFigure()->figure().arc, before.arc);
+    EXPECT_NE(view->timerLabel()->text(), timer);
+}
+
 } // namespace veska::test
