@@ -93,16 +93,20 @@ public:
         return nullptr;
     }
 
-    QVariant currentValue() const override { return m_area ? m_area->level(m_index) : 0.0; }
+    // In the percent the screen shows and the name says, the same whole number as the level row's.
+    QVariant currentValue() const override
+    {
+        return m_area ? BubbleLayout::wholePercent(m_area->level(m_index)) : 0;
+    }
     void setCurrentValue(const QVariant& value) override
     {
         if (m_area) {
-            m_area->setLevel(m_index, BubbleLayout::shownLevel(value.toDouble()));
+            m_area->setLevel(m_index, BubbleLayout::shownLevel(value.toDouble() / 100));
         }
     }
-    QVariant maximumValue() const override { return 1.0; }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return 0.05; }
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 5; }
 
     QStringList actionNames() const override
     {

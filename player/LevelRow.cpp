@@ -1,26 +1,17 @@
 #include "player/LevelRow.h"
 
 #include "design/RoundIcon.h"
+#include "design/Slider.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "design/logic/BubbleLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace veska {
-
-namespace {
-
-double held(double level)
-{
-    return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
-}
-
-} // namespace
 
 LevelRow::LevelRow(Theme& theme, const QString& name, const QString& icon, std::function<void(double)> moved,
                    std::function<void()> pressed, QWidget* parent)
@@ -41,10 +32,10 @@ LevelRow::LevelRow(Theme& theme, const QString& name, const QString& icon, std::
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(Typography::font(TextStyle::Caption, this));
     column->addWidget(m_name);
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new Slider(Qt::Horizontal, this);
     m_slider->setRange(0, steps);
-    m_slider->setSingleStep(steps / 100);
-    m_slider->setPageStep(steps / 10);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(10);
     m_slider->setAccessibleName(name + QStringLiteral(" level"));
     column->addWidget(m_slider);
     row->addLayout(column, 1);
@@ -62,13 +53,12 @@ LevelRow::LevelRow(Theme& theme, const QString& name, const QString& icon, std::
 
 int LevelRow::percentOf(double level)
 {
-    // A small allowance keeps levels such as 0.29 (28.999… × 100) at their own whole percent.
-    return int(std::floor(held(level) * 100 + 1e-9));
+    return BubbleLayout::wholePercent(level);
 }
 
 void LevelRow::show(double level, bool muted)
 {
-    const int value = int(std::lround(held(level) * steps));
+    const int value = percentOf(level);
     if (m_slider->value() != value && !m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(value);

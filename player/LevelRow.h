@@ -13,9 +13,10 @@ class RoundIcon;
 class Theme;
 
 /// One level row of the sound panel: a 40-point round button ("mute" while muted, labelled "Mute " or
-/// "Unmute " + name), the name over a slider across 0…1, and the level as a whole percent with the
-/// fraction dropped. The row holds no level of its own: `show` draws one, and only a person's move of
-/// the slider or a press of the button reaches the callbacks.
+/// "Unmute " + name), the name over a slider, and the level as a whole percent with the fraction
+/// dropped. The slider runs over the same whole percent, 0…100 in steps of 1, so that what assistive
+/// technologies read is the number on screen. The row holds no level of its own: `show` draws one, and
+/// only a person's move of the slider or a press of the button reaches the callbacks.
 class LevelRow : public QWidget {
     Q_OBJECT
 
@@ -32,8 +33,8 @@ public:
     QLabel* percentLabel() const { return m_percent; }
     bool muted() const { return m_muted; }
 
-    /// The steps of the slider across 0…1.
-    static constexpr int steps = 10000;
+    /// The steps of the slider across 0…1: whole percent.
+    static constexpr int steps = 100;
     /// The level as a whole percent with the fraction dropped; NaN and values outside 0…1 held.
     static int percentOf(double level);
 

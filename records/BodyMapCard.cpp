@@ -8,6 +8,7 @@
 #include "design/Decorative.h"
 #include "design/Eyebrow.h"
 #include "design/RoundedShapes.h"
+#include "design/Slider.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
 
@@ -123,7 +124,7 @@ BodyMapCard::BodyMapCard(AppModel& model, Theme& theme, QWidget* parent)
       m_details(new QWidget), m_suggestionsTitle(plainLabel(QStringLiteral("Gentle practices to try"),
                                                             QStringLiteral("suggestionsTitle"))),
       m_linkList(new QWidget), m_intensityLine(plainLabel(QString(), QStringLiteral("intensityLine"))),
-      m_slider(new QSlider(Qt::Horizontal)), m_noteField(new QLineEdit),
+      m_slider(new Slider(Qt::Horizontal)), m_noteField(new QLineEdit),
       m_save(new QPushButton(QStringLiteral("Save to my journal"))),
       m_urgent(plainLabel(Ambient::urgentHelp(), QStringLiteral("urgentHelpLine")))
 {

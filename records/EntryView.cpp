@@ -5,6 +5,7 @@
 #include "core/RecordKinds.h"
 #include "design/Card.h"
 #include "design/Navigator.h"
+#include "design/Slider.h"
 #include "records/FormRows.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ void EntryView::buildRating(Card& card)
     m_ratingLabel = new QLabel(&card);
     m_ratingLabel->setObjectName(QStringLiteral("ratingLabel"));
     card.addContent(m_ratingLabel);
-    m_rating = new QSlider(Qt::Horizontal, &card);
+    m_rating = new Slider(Qt::Horizontal, &card);
     m_rating->setObjectName(QStringLiteral("ratingSlider"));
     m_rating->setRange(0, 10);
     m_rating->setSingleStep(1);

@@ -70,10 +70,15 @@ double stepped(double level, int steps)
     return std::clamp(shownLevel(level) + 0.05 * steps, 0.0, 1.0);
 }
 
+int wholePercent(double level)
+{
+    // The allowance is far below one step of any control and far above the error of level × 100.
+    return int(std::floor(shownLevel(level) * 100 + 1e-9));
+}
+
 QString spokenValue(double level)
 {
-    const double percent = shownLevel(level) * 100;
-    return QString::asprintf("%lld percent", static_cast<long long>(std::trunc(percent)));
+    return QStringLiteral("%1 percent").arg(wholePercent(level));
 }
 
 } // namespace veska::BubbleLayout

@@ -37,7 +37,11 @@ std::optional<std::size_t> bubbleAt(const QSizeF& area, const std::array<double,
 
 /// The level after one accessibility or arrow-key step of ±0.05, held to 0…1 and not rounded.
 double stepped(double level, int steps);
-/// The spoken value: the whole part of level × 100 (digits dropped, not rounded) and " percent".
+/// A level as the whole percent every mixer control shows and reads (the bubbles and the level rows
+/// alike): held to 0…1 (NaN as 0), × 100 with the fraction dropped, not rounded. A level such as 0.29,
+/// whose product is 28.999…, stays at its own percent.
+int wholePercent(double level);
+/// The spoken value: `wholePercent` and " percent".
 QString spokenValue(double level);
 
 } // namespace BubbleLayout

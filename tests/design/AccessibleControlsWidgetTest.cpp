@@ -3,6 +3,7 @@
 #include "design/AccessibleComboBox.h"
 #include "design/ChipToggle.h"
 #include "design/IconTile.h"
+#include "design/Slider.h"
 #include "design/WeatherPicker.h"
 
 #include <QAbstractItemView>
@@ -11,8 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>
@@ -120,4 +126,43 @@ TEST(AccessibleComboBox, IsNamedByItsLabelAndReadsItsChoiceAsValue)
     ASSERT_EQ(face->childCount(), 1);
     EXPECT_EQ(face->child(0)->object(), static_cast<QObject*>(box.view()));
     EXPECT_EQ(face->indexOfChild(face->child(0)), 0);
+}
+
+// Scrolling a page of sliders moves the page, not the slider under the pointer; a slider the person
+// chose (it has focus) follows the wheel.
+TEST(Slider, TheWheelMovesOnlyAFocusedSliderAndOtherwiseScrollsThePage)
+{
+    QScrollArea area;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* slider = new Slider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(70);
+    column->addWidget(slider);
+    column->addSpacing(3000);
+    area.setWidget(page);
+    area.resize(300, 200);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+
+    auto wheel = [&] {
+        const QPointF at = QPointF(slider->rect().center());
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the window system: only such a wheel event goes on to the parents when ignored.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(slider, &event);
+    };
+    area.setFocus();
+    wheel();
+    EXPECT_EQ(slider->value(), 70);
+    EXPECT_FALSE(slider->hasFocus());
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+
+    area.verticalScrollBar()->setValue(0);
+    slider->setFocus();
+    wheel();
+    EXPECT_NE(slider->value(), 70);
 }

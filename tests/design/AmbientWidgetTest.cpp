@@ -148,6 +148,34 @@ TEST_F(MixerFixture, EachBubbleIsAnAdjustableChildNamedAfterItsChannel)
     EXPECT_EQ(levels[3], 0.999);
 }
 
+// A bubble's value is the whole percent the screen shows: the number, its range and its step read in
+// percent, the spoken text agrees with it, and a value set in percent moves the level.
+TEST_F(MixerFixture, ABubbleReadsAndTakesItsValueInWholePercent)
+{
+    levels = {0.29, 0.5, 0.999, 0, 0, 0};
+    auto m = mixer(500);
+    const struct {
+        int bubble;
+        int percent;
+    } reads[] = {{0, 29}, {1, 50}, {2, 99}, {3, 0}};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.bubble);
+        QAccessibleValueInterface* value = bubble(m->area(), r.bubble)->valueInterface();
+        EXPECT_EQ(value->currentValue().toInt(), r.percent);
+        EXPECT_EQ(value->currentValue().toDouble(), double(r.percent));
+        EXPECT_EQ(bubble(m->area(), r.bubble)->text(QAccessible::Value),
+                  QStringLiteral("%1 percent").arg(r.percent));
+    }
+    QAccessibleValueInterface* rain = bubble(m->area(), 0)->valueInterface();
+    EXPECT_EQ(rain->minimumValue().toDouble(), 0);
+    EXPECT_EQ(rain->maximumValue().toDouble(), 100);
+    EXPECT_EQ(rain->minimumStepSize().toDouble(), 5);
+    rain->setCurrentValue(40);
+    EXPECT_DOUBLE_EQ(levels[0], 0.4);
+    rain->setCurrentValue(250);
+    EXPECT_DOUBLE_EQ(levels[0], 1);
+}
+
 TEST_F(MixerFixture, TabWalksTheBubblesAndArrowsStepTheFocusedOne)
 {
     levels = {0.5, 0.5, 0, 0, 0, 0};

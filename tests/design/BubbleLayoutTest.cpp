@@ -110,6 +110,10 @@ TEST(BubbleLayout, StepsMoveByFiveHundredthsHeldToTheRangeWithoutRounding)
     }
     EXPECT_EQ(BubbleLayout::spokenValue(0.999), QStringLiteral("99 percent"));
     EXPECT_EQ(BubbleLayout::spokenValue(0.5), QStringLiteral("50 percent"));
+    // 0.29 × 100 is 28.999… in doubles; the level keeps its own percent, as the level rows show it.
+    EXPECT_EQ(BubbleLayout::spokenValue(0.29), QStringLiteral("29 percent"));
+    EXPECT_EQ(BubbleLayout::wholePercent(0.57), 57);
+    EXPECT_EQ(BubbleLayout::wholePercent(0.735), 73);
     EXPECT_EQ(BubbleLayout::spokenValue(0), QStringLiteral("0 percent"));
 }
 

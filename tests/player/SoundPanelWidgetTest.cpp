@@ -8,6 +8,8 @@
 #include "design/WeatherPicker.h"
 #include "player/SoundPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +141,45 @@ TEST_F(SoundPanelTest, RefreshingKeepsFractionsAndShowsTruncatedPercents)
         SCOPED_TRACE(c.level);
         EXPECT_EQ(LevelRow::percentOf(c.level), c.percent);
     }
+}
+
+// Every level reads over accessibility as the whole percent the row shows, on a 0…100 scale in steps of
+// one; a layer's bubble reads the same number as its row; a value set there is that percent.
+TEST_F(SoundPanelTest, EveryLevelReadsInThePercentItsRowShows)
+{
+    SoundPanel& shown = panel();
+    player->setVoiceVolume(0.73);
+    player->setMaster(0.355);
+    player->setLevel(0, 0.29);
+    settle();
+    const struct {
+        LevelRow* row;
+        QString name;
+        int percent;
+    } rows[] = {{shown.voiceRow(), "Voice level", 73},
+                {shown.masterRow(), "Master level", 35},
+                {shown.layerRows()[0], "Rain level", 29}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name.toStdString());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(r.row->slider());
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), r.name);
+        QAccessibleValueInterface* value = face->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->currentValue().toInt(), r.percent);
+        EXPECT_EQ(value->minimumValue().toInt(), 0);
+        EXPECT_EQ(value->maximumValue().toInt(), 100);
+        EXPECT_EQ(r.row->slider()->singleStep(), 1);
+        EXPECT_EQ(r.row->percentLabel()->text(), QString::number(r.percent));
+    }
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(shown.mixer()->area());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->child(0)->valueInterface()->currentValue().toInt(), 29);
+    EXPECT_EQ(group->child(0)->text(QAccessible::Value), QStringLiteral("29 percent"));
+
+    QAccessible::queryAccessibleInterface(shown.voiceRow()->slider())->valueInterface()->setCurrentValue(40);
+    EXPECT_DOUBLE_EQ(player->voiceVolume(), 0.4);
+    EXPECT_EQ(shown.voiceRow()->percentLabel()->text(), QStringLiteral("40"));
 }
 
 TEST_F(SoundPanelTest, SavingAMixWritesAPresetOnlyForAUsableName)
