@@ -209,6 +209,8 @@ QWidget* PlayerLiveFace::buildModeChips()
     m_quietChip->setObjectName(QStringLiteral("quietViewChip"));
     m_imageryChip = new ChipToggle(m_theme, QStringLiteral("image"), QStringLiteral("Imagery"));
     m_imageryChip->setObjectName(QStringLiteral("imageryChip"));
+    // Opens the imagery sheet and is never on: an action, not a switch.
+    m_imageryChip->setChoice(false);
     m_mixerChip = new ChipToggle(m_theme, QStringLiteral("volume"), QStringLiteral("Sound mixer"));
     m_mixerChip->setObjectName(QStringLiteral("soundMixerChip"));
     for (ChipToggle* chip : {m_quietChip, m_imageryChip, m_mixerChip}) {

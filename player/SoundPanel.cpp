@@ -106,6 +106,7 @@ QWidget* SoundPanel::buildBreathing()
                                                     {QStringLiteral("Static"), QStringLiteral("quiet")}};
     for (const auto& [value, icon] : displays) {
         auto* tile = new IconTile(m_theme, icon, value, false, std::nullopt, m_breathing);
+        tile->setChoice(true);
         tile->setObjectName(QStringLiteral("display ") + value);
         tiles->addWidget(tile);
         m_displayTiles.push_back(tile);
@@ -202,7 +203,8 @@ QLayout* SoundPanel::buildSaveRow()
     m_nameField->setAccessibleName(QStringLiteral("Mix name"));
     m_nameField->setText(m_mixName.get());
     saveRow->addWidget(m_nameField, 1);
-    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) { m_mixName.set(text); });
+    // Text set over accessibility emits no `textEdited`; the refill from the held name is blocked.
+    connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) { m_mixName.set(text); });
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("saveMixButton"));
     m_save->setAccessibleName(QStringLiteral("Save"));
@@ -270,6 +272,7 @@ void SoundPanel::refresh()
     m_mixer->update();
     m_mixer->area()->update();
     if (m_nameField->text() != m_mixName.get()) {
+        const QSignalBlocker refill(m_nameField);
         m_nameField->setText(m_mixName.get());
     }
 }

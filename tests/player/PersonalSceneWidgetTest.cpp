@@ -8,6 +8,7 @@
 #include "player/PersonalSceneView.h"
 #include "tests/support/ImageFixtures.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -284,6 +285,25 @@ TEST_F(PersonalScene, EveryControlHasAName)
         const auto* button = qobject_cast<QAbstractButton*>(control);
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(name.isEmpty() && !(button && !button->text().isEmpty()));
+    }
+    // Each picker is announced by its own name, which is also shown beside it, not by its choice.
+    const struct {
+        QComboBox* picker;
+        QString name;
+    } pickers[] = {{scene->settingPicker(), "Visual setting"},
+                   {scene->motionPicker(), "Gentle motion"},
+                   {scene->dimPicker(), "Slow sleep dim"}};
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.name.toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(p.picker)->text(QAccessible::Name), p.name);
+        const QLabel* label = nullptr;
+        for (const QLabel* l : scene->findChildren<QLabel*>()) {
+            label = l->buddy() == p.picker ? l : label;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), p.name);
+        EXPECT_EQ(label->buddy(), p.picker);
     }
 }
 
