@@ -7,8 +7,34 @@ namespace veska {
 
 namespace {
 
+/// The viewport of a scroll area or text editor. It is the area's focus proxy, so Qt's own interface
+/// reports it focused whenever the area is: a screen reader then announced a nameless pane in place of
+/// the page or the note editor that really has the focus. The focus belongs to the area alone.
+class AccessibleViewport : public QAccessibleWidget {
+public:
+    explicit AccessibleViewport(QWidget* viewport) : QAccessibleWidget(viewport, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        s.focusable = false;
+        return s;
+    }
+};
+
+bool isViewport(QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* area = widget ? qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+    return area && area->viewport() == widget;
+}
+
 QAccessibleInterface* scrollAreaFactory(const QString& key, QObject* object)
 {
+    if (key == QLatin1String(object->metaObject()->className()) && isViewport(object)) {
+        return new AccessibleViewport(static_cast<QWidget*>(object));
+    }
     // Asked for the most derived class first, before Qt's own factory sees the base classes.
     auto* area = qobject_cast<QScrollArea*>(object);
     if (!area || key != QLatin1String(object->metaObject()->className())) {

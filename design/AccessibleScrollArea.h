@@ -24,8 +24,9 @@ public:
     /// The area's children in the order a screen reader meets them.
     QWidgetList parts() const;
 
-    /// Makes every scroll area of the application use this interface; call once after the
-    /// application object exists, before any window is shown.
+    /// Makes every scroll area of the application use this interface, and the viewport of every
+    /// scroll area and text editor report no focus of its own (the area holds it); call once after
+    /// the application object exists, before any window is shown.
     static void install();
 };
 

@@ -1,10 +1,12 @@
 #include "design/SheetHost.h"
 
+#include "design/FocusOrder.h"
 #include "design/Icons.h"
 #include "design/Navigator.h"
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,7 +51,8 @@ SheetHost::SheetHost(Theme& theme, QWidget* window)
       m_cancel(new QToolButton(m_panel)), m_navigator(new Navigator(m_panel))
 {
     setObjectName(QStringLiteral("SheetHost"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The backdrop is no control: a click on it leaves the focus where it was, inside the sheet.
+    setFocusPolicy(Qt::NoFocus);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(12, 10, 12, 4);
     bar->addWidget(m_cancel);
@@ -102,11 +105,17 @@ void SheetHost::present(QWidget* content, const CancelItem& cancel)
     const QString name = cancel.accessibleName.isEmpty() ? cancel.text : cancel.accessibleName;
     m_cancel->setAccessibleName(name);
     m_cancel->setToolTip(name);
+    if (!m_presented) {
+        QWidget* before = QApplication::focusWidget();
+        m_returnFocus = before && !isAncestorOf(before) ? before : nullptr;
+    }
     m_presented = true;
     cover();
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
+    // The content's first control, else the cancellation item: never the nameless backdrop.
+    QWidget* first = FocusOrder::firstControl(m_navigator);
+    (first ? first : static_cast<QWidget*>(m_cancel))->setFocus(Qt::OtherFocusReason);
 }
 
 void SheetHost::dismiss()
@@ -117,7 +126,50 @@ void SheetHost::dismiss()
     m_presented = false;
     hide();
     m_navigator->setRoot(nullptr);
+    QWidget* back = m_returnFocus;
+    m_returnFocus = nullptr;
+    if (back && back->isVisible() && back->isEnabled()) {
+        back->setFocus(Qt::OtherFocusReason);
+    } else if (m_window) {
+        if (QWidget* first = FocusOrder::firstControl(m_window)) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    }
     Q_EMIT dismissed();
+}
+
+QList<QWidget*> SheetHost::tabStops() const
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(m_panel) &&
+            w->isEnabled() && !w->focusProxy()) {
+            stops.append(w);
+        }
+    }
+    return stops;
+}
+
+bool SheetHost::focusNextPrevChild(bool next)
+{
+    if (!m_presented) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Every Tab inside the sheet ends here (a widget hands the moves it does not take to its parent):
+    // go round the sheet's own controls.
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) {
+        return true;
+    }
+    QWidget* current = QApplication::focusWidget();
+    while (current && current->focusProxy()) {
+        current = current->focusProxy();
+    }
+    const qsizetype at = stops.indexOf(current);
+    const qsizetype count = stops.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void SheetHost::cover()

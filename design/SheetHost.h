@@ -14,7 +14,9 @@ class Navigator;
 /// panel with a top bar (holding one cancellation item at its leading end) over a `Navigator` whose
 /// root is the sheet's content. Escape or the cancellation item dismiss it. Being a child of the
 /// window, it looks the same under every window manager and on the offscreen platform, and a grab of
-/// the window shows it.
+/// the window shows it. It is modal for the keyboard: presenting it moves the focus to the content's
+/// first control, Tab and Shift+Tab go round the sheet's own controls and never reach the window
+/// behind, and dismissing it gives the focus back to the control that had it before.
 class SheetHost : public QWidget {
     Q_OBJECT
 
@@ -53,6 +55,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +63,8 @@ protected:
 private:
     void cover();
     void placePanel();
+    /// The sheet's controls that Tab reaches, in the window's Tab order.
+    QList<QWidget*> tabStops() const;
 
     Theme& m_theme;
     QPointer<QWidget> m_window;
@@ -67,6 +72,7 @@ private:
     QAbstractButton* m_cancel;
     Navigator* m_navigator;
     bool m_presented = false;
+    QPointer<QWidget> m_returnFocus;
 };
 
 } // namespace veska

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "design/Eyebrow.h"
+#include "design/FocusOrder.h"
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -16,6 +17,7 @@
 #include "records/EntryView.h"
 #include "session/PlayerModel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -230,7 +232,12 @@ void PlayerView::refresh()
     m_heading->setVisible(practice.has_value());
 
     QWidget* face = practice ? static_cast<QWidget*>(m_liveFace) : m_endFace;
+    bool focusFace = false;
     if (m_face != face) {
+        // Focus on the face that goes (the "Finish" just pressed) moves to the new face's first
+        // control, the check-in after a session; Qt alone would move it past the whole face.
+        QWidget* focus = QApplication::focusWidget();
+        focusFace = focus && m_face && m_face->isAncestorOf(focus);
         QWidget* other = practice ? static_cast<QWidget*>(m_endFace) : m_liveFace;
         other->hide();
         face->show();
@@ -241,6 +248,18 @@ void PlayerView::refresh()
         m_liveFace->refresh();
     } else {
         m_endFace->refresh();
+    }
+    if (focusFace) {
+        // Once the whole change has landed: the completion that shows the check-in comes after the
+        // practice is unloaded.
+        QMetaObject::invokeMethod(this, [this] { focusFirstControl(m_face); }, Qt::QueuedConnection);
+    }
+}
+
+void PlayerView::focusFirstControl(QWidget* root)
+{
+    if (QWidget* first = root ? FocusOrder::firstControl(root) : nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -320,10 +339,14 @@ void PlayerView::presentNotice(bool covered)
             m_notice->deleteLater();
             m_notice = nullptr;
         }
+        if (m_closing) {
+            return;
+        }
         // Escape or the window's close: the person dismissed the notice without an answer.
-        if (!m_closing && m_player.mediaNotice()) {
+        if (m_player.mediaNotice()) {
             m_player.setMediaNotice(false);
         }
+        focusFirstControl(this);
     });
     m_notice->open();
 }
@@ -401,6 +424,8 @@ void PlayerView::closeNotice()
     m_notice = nullptr;
     notice->done(QDialog::Accepted);
     notice->deleteLater();
+    // An answer: the session goes on from the player's first control, never from a bare container.
+    focusFirstControl(this);
 }
 
 void PlayerView::closeAlert()

@@ -136,6 +136,8 @@ private:
     void restyle();
     void present();
     void presentNotice(bool covered);
+    /// Gives the focus to the first control under `root` that Tab reaches.
+    static void focusFirstControl(QWidget* root);
     void presentAlert(bool covered);
     void presentScene(bool covered);
     void followPractice();

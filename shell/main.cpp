@@ -3,6 +3,7 @@
 #include "design/AccessibleButton.h"
 #include "design/AccessibleComboBox.h"
 #include "design/AccessibleScrollArea.h"
+#include "design/DialogFocus.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "design/UrlOpener.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
     veska::AccessibleScrollArea::install();
     veska::AccessibleButton::install();
     veska::AccessibleComboBox::install();
+    veska::DialogFocus::install();
     veska::ThemeApplier::useFusionStyle();
     veska::Fonts::registerApplicationFonts();
     QApplication::setFont(veska::Fonts::systemFont(13));

@@ -9,6 +9,8 @@
 #ifdef ORLENBY_TEST_WIDGETS
 #include "design/AccessibleButton.h"
 #include "design/AccessibleComboBox.h"
+#include "design/AccessibleScrollArea.h"
+#include "design/DialogFocus.h"
 
 #include <QApplication>
 using TestApplication = QApplication;
@@ -42,9 +44,11 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("orlenby-tests"));
 #ifdef ORLENBY_TEST_WIDGETS
-    // Buttons answer assistive technologies as they do in the application.
+    // Controls answer assistive technologies, and dialogs give the focus back, as in the application.
     veska::AccessibleButton::install();
     veska::AccessibleComboBox::install();
+    veska::AccessibleScrollArea::install();
+    veska::DialogFocus::install();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
