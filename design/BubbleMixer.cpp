@@ -1,6 +1,7 @@
 #include "design/BubbleMixer.h"
 
 #include "core/Ambient.h"
+#include "design/FocusRing.h"
 #include "design/RoundedShapes.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -211,6 +212,8 @@ MixerArea::MixerArea(Theme& theme, Levels& levels, std::function<void()> changed
     }();
     Q_UNUSED(installed);
     setObjectName(QStringLiteral("mixerArea"));
+    // The focused bubble carries the ring.
+    FocusRing::drawsOwnRing(this);
     setAccessibleName(areaName);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -300,7 +303,7 @@ void MixerArea::paintEvent(QPaintEvent*)
     }
     // The keyboard's bubble is ringed over everything, so it shows even under another bubble.
     if (hasFocus()) {
-        painter.setPen(QPen(Theme::primary(p), 2));
+        painter.setPen(QPen(focusRingColor(p), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(bubbleRect(m_current).adjusted(-4, -4, 4, 4));
     }

@@ -1,5 +1,7 @@
 #include "design/PaintedButton.h"
 
+#include "design/FocusRing.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@ PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::drawsOwnRing(this);
 }
 
 void PaintedButton::keyPressEvent(QKeyEvent* event)
@@ -24,14 +27,20 @@ void PaintedButton::keyPressEvent(QKeyEvent* event)
 
 void PaintedButton::focusInEvent(QFocusEvent* event)
 {
+    // Every way in but a click shows the ring: Tab, a screen reader's focus, the focus a dialog or a
+    // sheet gives back. A window coming back keeps what it showed.
     const Qt::FocusReason r = event->reason();
-    m_keyboardFocus = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    if (r != Qt::ActiveWindowFocusReason) {
+        m_keyboardFocus = r != Qt::MouseFocusReason;
+    }
     QAbstractButton::focusInEvent(event);
 }
 
 void PaintedButton::focusOutEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = false;
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        m_keyboardFocus = false;
+    }
     QAbstractButton::focusOutEvent(event);
 }
 
@@ -47,8 +56,9 @@ void PaintedButton::paintFocusRing(QPainter& painter, const QPainterPath& outlin
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // Opaque: a translucent ring loses the contrast the colour was chosen for.
     QColor ring = color;
-    ring.setAlphaF(0.9f);
+    ring.setAlpha(255);
     painter.setPen(QPen(ring, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);

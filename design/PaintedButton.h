@@ -24,8 +24,7 @@ protected:
     void paintFocusRing(QPainter& painter, const QPainterPath& outline, const QColor& color) const;
 
 private:
-    // Focus that came from the keyboard; the focus a window hands its first button when it opens, or a
-    // click, shows no ring.
+    // Focus that came any way but a click shows the ring.
     bool m_keyboardFocus = false;
 };
 

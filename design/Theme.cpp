@@ -1,5 +1,6 @@
 #include "design/Theme.h"
 
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Typography.h"
 
@@ -98,6 +99,7 @@ ThemeApplier* Theme::styleWindow(QWidget* window)
 {
     auto* applier = new ThemeApplier(window);
     applier->apply(colors());
+    new FocusRing(*this, window);
     connect(this, &Theme::paletteChanged, applier, [this, applier] { applier->apply(colors()); });
     return applier;
 }

@@ -63,7 +63,7 @@ public:
     static ThemeColors colors(const Palette& palette);
 
     /// Styles `window` with this theme now and again whenever the palette changes (only then: a new
-    /// stylesheet restyles every child).
+    /// stylesheet restyles every child), and gives it its keyboard focus ring (`FocusRing`).
     ThemeApplier* styleWindow(QWidget* window);
     /// Gives `window` this theme's text scale now and whenever it changes.
     void scaleText(QWidget* window);

@@ -1,5 +1,7 @@
 #include "design/ThemeApplier.h"
 
+#include "design/AppStyle.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 #include <QWidget>
@@ -45,7 +47,7 @@ void ThemeApplier::apply(const ThemeColors& colors)
 
 void ThemeApplier::useFusionStyle()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle);
 }
 
 QPalette ThemeApplier::paletteFor(const ThemeColors& c)

@@ -44,7 +44,8 @@ public:
     void apply(const ThemeColors& colors);
     const ThemeColors& colors() const { return m_colors; }
 
-    /// The Fusion style for the whole application: the desktop's platform styles ignore palettes.
+    /// The Fusion style for the whole application (`AppStyle`): the desktop's platform styles ignore
+    /// palettes.
     static void useFusionStyle();
     static QPalette paletteFor(const ThemeColors& colors);
     static QString styleSheetFor(const ThemeColors& colors);

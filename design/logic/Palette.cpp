@@ -1,5 +1,8 @@
 #include "design/logic/Palette.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veska {
 
 RgbComponents hexComponents(quint32 rgb)
@@ -11,6 +14,41 @@ RgbComponents hexComponents(quint32 rgb)
 QColor hexColor(quint32 rgb)
 {
     return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+namespace {
+
+double channelLuminance(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor& c)
+{
+    return 0.2126 * channelLuminance(c.redF()) + 0.7152 * channelLuminance(c.greenF()) +
+           0.0722 * channelLuminance(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor blended(const QColor& top, const QColor& bottom)
+{
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double t, double b) { return t * alpha + b * (1 - alpha); };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+                            float(mix(top.blueF(), bottom.blueF())));
+}
+
+QColor focusRingColor(const Palette& palette)
+{
+    return palette.accentColor;
 }
 
 FontChoice Palette::displayFont(double size) const

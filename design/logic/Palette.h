@@ -65,4 +65,16 @@ private:
     FontDesign m_displayDesign = FontDesign::Serif;
 };
 
+/// The contrast ratio of two opaque colours as accessibility guidelines define it: (L1 + 0.05) / (L2 +
+/// 0.05) of their relative luminances, the lighter over the darker; 1 for equal colours, 21 for black
+/// on white. Alpha is ignored: blend a translucent colour over its background first.
+double contrastRatio(const QColor& a, const QColor& b);
+
+/// `top` with its alpha laid over the opaque `bottom`, as it shows on screen.
+QColor blended(const QColor& top, const QColor& bottom);
+
+/// The colour of the keyboard focus ring around a control, and of a check box's outline: the accent,
+/// which stands out at least 3:1 from the page, card and raised colours of every theme.
+QColor focusRingColor(const Palette& palette);
+
 } // namespace veska

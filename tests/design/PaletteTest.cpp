@@ -82,5 +82,33 @@ TEST(Palette, HexColourTakesEachByteOver255AndIgnoresTheHighestByte)
     EXPECT_EQ(hexColor(0xAB000000), QColor(Qt::black));
 }
 
+TEST(Palette, ContrastRatioFollowsTheRelativeLuminanceOfBothColours)
+{
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(hexColor(0x777777), hexColor(0x777777)), 1.0, 1e-9);
+    // A known pair: #767676 on white is the lightest grey that reaches 4.5:1.
+    EXPECT_NEAR(contrastRatio(hexColor(0x767676), Qt::white), 4.54, 0.01);
+    QColor half(Qt::white);
+    half.setAlphaF(0.5f);
+    EXPECT_NEAR(blended(half, Qt::black).redF(), 0.5, 0.01);
+}
+
+// A focused control is told apart from its surroundings in every theme: the ring (and a check box's
+// outline) against the page, a card and a raised tile, and the ring a chosen chip draws on its fill.
+TEST(Palette, FocusRingsAndCheckBoxesStandOutThreeToOneInEveryTheme)
+{
+    for (const QString& theme : {ThemeName::evergreen, ThemeName::ivory, ThemeName::dusk,
+                                 ThemeName::extraDark, QStringLiteral("any other name")}) {
+        SCOPED_TRACE(theme.toStdString());
+        const Palette p = Palette::forTheme(theme);
+        const QColor ring = focusRingColor(p);
+        for (const QColor& behind : {p.backgroundColor, p.surfaceColor, p.raisedColor}) {
+            EXPECT_GE(contrastRatio(ring, behind), 3.0) << behind.name().toStdString();
+        }
+        EXPECT_GE(contrastRatio(p.onAccentColor, p.accentColor), 3.0);
+    }
+}
+
 } // namespace
 } // namespace veska
