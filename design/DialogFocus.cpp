@@ -45,8 +45,10 @@ bool DialogFocus::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::Show && type != QEvent::Hide) {
         return false;
     }
+    // Windows and the dialogs shown inside their host alike: a hidden child dialog would otherwise
+    // pass its focus on to whatever follows it.
     auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->isWindow()) {
+    if (!dialog) {
         return false;
     }
     if (type == QEvent::Show) {

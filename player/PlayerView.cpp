@@ -236,8 +236,11 @@ void PlayerView::refresh()
     if (m_face != face) {
         // Focus on the face that goes (the "Finish" just pressed) moves to the new face's first
         // control, the check-in after a session; Qt alone would move it past the whole face.
+        // The live face's transport is pinned below the page, outside the face itself.
         QWidget* focus = QApplication::focusWidget();
-        focusFace = focus && m_face && m_face->isAncestorOf(focus);
+        focusFace =
+            focus && m_face &&
+            (m_face->isAncestorOf(focus) || (m_face == m_liveFace && m_transportBar->isAncestorOf(focus)));
         QWidget* other = practice ? static_cast<QWidget*>(m_endFace) : m_liveFace;
         other->hide();
         face->show();
@@ -252,7 +255,8 @@ void PlayerView::refresh()
     if (focusFace) {
         // Once the whole change has landed: the completion that shows the check-in comes after the
         // practice is unloaded.
-        QMetaObject::invokeMethod(this, [this] { focusFirstControl(m_face); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focusFirstControl(m_face); }, Qt::QueuedConnection);
     }
 }
 
