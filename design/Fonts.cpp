@@ -66,6 +66,34 @@ QFont systemFont(double pixelSize, QFont::Weight weight, bool italic)
     return sized(font, pixelSize);
 }
 
+QFont fontForText(const QFont& latin, const QString& text)
+{
+    QString family;
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Devanagari) {
+            family = QStringLiteral("Noto Sans Devanagari");
+            break;
+        }
+        if (c.script() == QChar::Script_Gujarati) {
+            family = QStringLiteral("Noto Sans Gujarati");
+            break;
+        }
+    }
+    if (family.isEmpty()) {
+        return latin;
+    }
+    QFont font = latin;
+    font.setFamilies({family, systemFamily});
+    // Only regular and bold exist: Inter's semibold and heavier look as heavy as the bold face.
+    font.setWeight(latin.weight() >= QFont::DemiBold ? QFont::Bold : QFont::Normal);
+    if (latin.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, int(std::lround(latin.pixelSize() * indicScale))));
+    } else {
+        font.setPointSizeF(latin.pointSizeF() * indicScale);
+    }
+    return font;
+}
+
 QFont roundedFont(double pixelSize)
 {
     QFont font;

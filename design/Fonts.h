@@ -23,6 +23,16 @@ QStringList systemFamilies();
 
 /// The system font at `pixelSize` logical pixels (rounded to whole pixels).
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal, bool italic = false);
+/// `latin` made for showing `text`: a text in Devanagari or Gujarati gets that script's Noto face
+/// first, 15% larger and at the weight that looks as heavy beside Inter (the Indic faces are drawn
+/// smaller and lighter at the same size, and come in regular and bold only); any other text keeps the
+/// font as it is. Putting the script's own face first also spares Qt from trying faces that cannot
+/// shape it (which it reports as missing OpenType support).
+QFont fontForText(const QFont& latin, const QString& text);
+
+/// How much larger an Indic face is set than the Latin text beside it.
+inline constexpr double indicScale = 1.15;
+
 /// The rounded design; only its bold face is used.
 QFont roundedFont(double pixelSize);
 /// The serif design.

@@ -313,15 +313,15 @@ void RootView::refreshTitles()
                        "QListWidget::item:selected { background: %3; color: %1; }")
             .arg(rgba(tint), rgba(Shapes::withOpacity(tint, 0.06)),
                  rgba(Shapes::withOpacity(palette.accentColor, 0.22))));
-    QFont font = Typography::font(TextStyle::Body, this);
-    font.setFamilies(Fonts::systemFamilies());
+    const QFont font = Typography::font(TextStyle::Body, this);
     for (int row = 0; row < m_sidebar->count(); ++row) {
         QListWidgetItem* item = m_sidebar->item(row);
         const QString page = item->data(Qt::UserRole).toString();
         // Shown as it stands: a page title is never looked up again for translation.
         item->setText(pageTitle(page));
         item->setIcon(Icons::icon(Navigation::pageIcon(page), tint, IconWeight::Regular, 40, 2));
-        item->setFont(font);
+        // A translated name is set in its script's own face, as large and heavy as the Latin ones.
+        item->setFont(Fonts::fontForText(font, item->text()));
     }
     refreshToolbar();
 }

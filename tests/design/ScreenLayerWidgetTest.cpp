@@ -7,6 +7,7 @@
 #include "design/Spinner.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
+#include "tests/support/LogCapture.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -23,6 +24,42 @@ TEST(Fonts, RendersUseTheRegisteredFamilies)
     EXPECT_EQ(QFontInfo(Fonts::roundedFont(26)).family(), QStringLiteral("Quicksand"));
     EXPECT_EQ(QFontInfo(Fonts::serifFont(26)).family(), QStringLiteral("Noto Serif"));
     EXPECT_EQ(Fonts::systemFont(19.2).pixelSize(), 19);
+}
+
+TEST(Fonts, IndicTextTakesItsOwnFaceLargerAndShapesWithoutWarnings)
+{
+    Fonts::registerApplicationFonts();
+    struct Case {
+        QString text;
+        QFont::Weight weight;
+        QString family;
+        int pixelSize;
+        QFont::Weight shownWeight;
+    };
+    const QString inter = QStringLiteral("Inter");
+    const Case cases[] = {
+        {QStringLiteral("Learn"), QFont::Normal, inter, 13, QFont::Normal},
+        {QStringLiteral("आज"), QFont::Normal, QStringLiteral("Noto Sans Devanagari"), 15, QFont::Normal},
+        {QStringLiteral("सहेजे गए"), QFont::Medium, QStringLiteral("Noto Sans Devanagari"), 15, QFont::Normal},
+        {QStringLiteral("દિનચર્યા"), QFont::Normal, QStringLiteral("Noto Sans Gujarati"), 15, QFont::Normal},
+        {QStringLiteral("સાચવેલ"), QFont::DemiBold, QStringLiteral("Noto Sans Gujarati"), 15, QFont::Bold},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QFont font = Fonts::fontForText(Fonts::systemFont(13, c.weight), c.text);
+        EXPECT_EQ(font.families().value(0), c.family);
+        EXPECT_EQ(QFontInfo(font).family(), c.family);
+        EXPECT_EQ(font.pixelSize(), c.pixelSize);
+        EXPECT_EQ(font.weight(), c.shownWeight);
+        QLabel label(c.text);
+        label.setFont(font);
+        label.grab();
+    }
+    for (const auto& line : log.lines()) {
+        EXPECT_FALSE(line.text.contains(QStringLiteral("OpenType support missing")))
+            << line.text.toStdString();
+    }
 }
 
 TEST(Typography, TextStylesAreMacPixelSizesScaledPerWindow)

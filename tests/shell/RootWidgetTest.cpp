@@ -131,6 +131,15 @@ TEST_F(RootFixture, SidebarNamesFollowTheLanguage)
         // Changed while the window is open, as the settings screen does.
         model->updatePreferences([&](Preferences& p) { p.language = QString::fromUtf8(c.language); });
         EXPECT_EQ(sidebarTexts(), c.names);
+        // A translated name in its script's own face, larger to look as large as the Latin names.
+        for (int row = 0; row < root->sidebar()->count(); ++row) {
+            const QListWidgetItem* item = root->sidebar()->item(row);
+            const bool indic = item->text().front().script() == QChar::Script_Devanagari ||
+                               item->text().front().script() == QChar::Script_Gujarati;
+            EXPECT_EQ(item->font().families().value(0) != QStringLiteral("Inter"), indic)
+                << item->text().toStdString();
+            EXPECT_EQ(item->font().pixelSize(), indic ? 15 : 13) << item->text().toStdString();
+        }
     }
 }
 
