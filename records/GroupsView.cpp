@@ -6,6 +6,7 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
+#include "design/ClampedLabel.h"
 #include "design/EmptyState.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
@@ -49,9 +50,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 4, 4, 4);
         column->setSpacing(6);
-        m_name = new QLabel(name, this);
-        m_name->setTextFormat(Qt::PlainText);
-        m_name->setWordWrap(true);
+        m_name = new ClampedLabel(name, 2, this);
         column->addWidget(m_name);
         auto* chips = new QHBoxLayout;
         chips->setSpacing(6);

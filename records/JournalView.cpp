@@ -5,6 +5,7 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
+#include "design/ClampedLabel.h"
 #include "design/EmptyState.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
@@ -165,7 +166,7 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
                          Qt::AlignVCenter);
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(4);
-    auto* typeLabel = FormRows::plainLabel(JournalRules::capitalised(type), header);
+    auto* typeLabel = new ClampedLabel(JournalRules::capitalised(type), 2, header);
     typeLabel->setObjectName(QStringLiteral("typeLabel"));
     typeLabel->setFont(Typography::font(TextStyle::Headline, parent));
     titleColumn->addWidget(typeLabel);
@@ -178,7 +179,7 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
     headerRow->addStretch(1);
     auto* meter = new Meter(m_theme, int(std::clamp<qint64>(rating, -1, 11)), header);
     headerRow->addWidget(meter, 0, Qt::AlignVCenter);
-    auto* ratingLabel = new QLabel(QString::number(rating), header);
+    auto* ratingLabel = new ClampedLabel(QString::number(rating), 1, header);
     ratingLabel->setObjectName(QStringLiteral("ratingLabel"));
     ratingLabel->setFont(Typography::font(TextStyle::Headline, parent));
     QPalette ratingPalette = ratingLabel->palette();
@@ -189,7 +190,7 @@ QWidget* JournalView::entryCard(std::size_t index, QWidget* parent)
 
     // 2. The note, as plain text.
     if (!note.isEmpty()) {
-        auto* noteLabel = FormRows::plainLabel(note, card);
+        auto* noteLabel = new ClampedLabel(note, 4, card);
         noteLabel->setObjectName(QStringLiteral("noteLabel"));
         noteLabel->setForegroundRole(QPalette::PlaceholderText);
         noteLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

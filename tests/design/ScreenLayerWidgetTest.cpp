@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "design/ClampedLabel.h"
 #include "design/ColumnGridLayout.h"
 #include "design/Eyebrow.h"
 #include "design/Fonts.h"
@@ -59,6 +60,44 @@ TEST(Fonts, IndicTextTakesItsOwnFaceLargerAndShapesWithoutWarnings)
     for (const auto& line : log.lines()) {
         EXPECT_FALSE(line.text.contains(QStringLiteral("OpenType support missing")))
             << line.text.toStdString();
+    }
+}
+
+TEST(ClampedLabel, WrapsToItsLinesThenElidesAndDescribesTheWholeText)
+{
+    Fonts::registerApplicationFonts();
+    struct Case {
+        QString text;
+        int lines;
+        int shownLines;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Morning walk"), 2, 1, false},
+        {QStringLiteral("A walk by the river before the day begins, slowly"), 3, 2, false},
+        {QString(100000, QLatin1Char('W')), 2, 2, true},
+        {QString(20000, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")), 3, 3, true},
+        {QString::number(1e308, 'f', 1), 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(30).toStdString());
+        QWidget host;
+        auto* label = new ClampedLabel(c.text, c.lines, &host);
+        label->setFont(Fonts::systemFont(13));
+        host.resize(240, 200);
+        label->setGeometry(0, 0, 240, label->heightForWidth(240));
+        host.show();
+        const QStringList lines = label->shownLines(240);
+        EXPECT_EQ(lines.size(), c.shownLines);
+        const QFontMetricsF metrics(label->font());
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), 240.5) << line.toStdString();
+        }
+        EXPECT_EQ(label->isClamped(), c.clamped);
+        EXPECT_EQ(label->accessibleDescription(), c.clamped ? c.text : QString());
+        // Its size never follows the whole text's length.
+        EXPECT_LE(label->sizeHint().width(), ClampedLabel::widestHint);
+        EXPECT_LE(label->heightForWidth(240), int(std::ceil(metrics.lineSpacing() * c.lines)) + 1);
     }
 }
 

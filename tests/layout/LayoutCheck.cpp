@@ -10,6 +10,7 @@
 #include "design/Navigator.h"
 #include "design/RoundIcon.h"
 #include "design/SheetHost.h"
+#include "design/Typography.h"
 #include "player/PlayerView.h"
 #include "records/EntryView.h"
 #include "records/ObservationView.h"
@@ -96,8 +97,13 @@ QString problemOf(const QWidget* widget, const QWidget* window)
         }
     } else if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const IconChip*>(widget) ||
                qobject_cast<const Eyebrow*>(widget)) {
-        const QSize need = widget->minimumSizeHint().expandedTo(widget->sizeHint());
-        if (need.width() > widget->width() + 1 || widget->minimumSizeHint().height() > widget->height() + 1) {
+        // What wraps may be narrower than it would like, as long as it is as tall as it then needs.
+        const bool wraps = widget->hasHeightForWidth();
+        const QSize need =
+            wraps ? QSize(widget->minimumSizeHint().width(), widget->heightForWidth(widget->width()))
+                  : widget->minimumSizeHint().expandedTo(widget->sizeHint());
+        const int needHeight = wraps ? need.height() : widget->minimumSizeHint().height();
+        if (need.width() > widget->width() + 1 || needHeight > widget->height() + 1) {
             return QStringLiteral("squeezed to %1x%2, needs %3x%4")
                 .arg(widget->width())
                 .arg(widget->height())
@@ -171,6 +177,33 @@ bool shownWhole(const QWidget* widget)
     }
     return widget->isVisible() && visible.size() == widget->size();
 }
+
+/// The model with a way to put in records of the test's own (as a sync would).
+class RecordsModel : public CatalogModel {
+public:
+    using AppModel::setRecords;
+    using CatalogModel::CatalogModel;
+};
+
+/// A model whose records the test gives directly, with its theme and player.
+struct ShellTestModel {
+    TempDir dir;
+    double uptime = 100;
+    AppEnvironment environment;
+    std::unique_ptr<RecordsModel> model;
+    std::unique_ptr<Theme> theme;
+    std::unique_ptr<PlayerModel> player;
+
+    ShellTestModel()
+    {
+        environment.storageRoot = dir.path() + QStringLiteral("/Veska");
+        environment.secrets = std::make_shared<MemorySecretStore>();
+        model = std::make_unique<RecordsModel>(environment);
+        theme = std::make_unique<Theme>();
+        ThemeBinding::follow(*theme, *model);
+        player = std::make_unique<PlayerModel>(*model, fakePlayerEnvironment(&uptime, false));
+    }
+};
 
 struct LayoutCheck : ::testing::TestWithParam<bool> {
     TempDir dir;
@@ -369,6 +402,50 @@ TEST_P(LayoutCheck, ThePlayerItsPanelNoticeImageryAndEnd)
         check(app->mainWindow(), QStringLiteral("player-ended"), size);
         app.reset();
         settle();
+    }
+    reportFailures();
+}
+
+// Texts from records are whatever a person or a server wrote: a 100,000-character name, a rating of
+// 1e308, a routine of 20,003 entries. Each stays inside its row.
+TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
+{
+    ShellTestModel shell;
+    const QString huge = QString(100000, QLatin1Char('W'));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    JSONArray ids;
+    for (int i = 0; i < 20003; ++i) {
+        ids.push_back(JSONValue("comfortable-breathing"));
+    }
+    const auto record = [](const QString& kind, SharedPayload payload) {
+        LocalRecord made;
+        made.id = AppModel::newID();
+        made.kind = kind;
+        made.payload = std::move(payload);
+        return made;
+    };
+    RecordList records;
+    records.push_back(record(RecordKind::journal, SharedPayload{{PayloadKey::type, JSONValue(huge)},
+                                                                {PayloadKey::note, JSONValue(huge)},
+                                                                {PayloadKey::rating, JSONValue(1e308)},
+                                                                {PayloadKey::date, JSONValue(today)}}));
+    records.push_back(record(RecordKind::routine, SharedPayload{{PayloadKey::name, JSONValue(huge)},
+                                                                {PayloadKey::sessionIds, JSONValue(ids)}}));
+    shell.model->setRecords(std::move(records));
+    for (const WindowSize& size : sizes) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("recordsWindow"));
+        auto* root = new RootView(*shell.model, *shell.player, *shell.theme, &window);
+        Typography::setScale(&window, largeText() ? Typography::largeTextScale : 1.0);
+        window.resize(size.size);
+        root->resize(size.size);
+        window.show();
+        settle(20);
+        for (const QString& page :
+             {QStringLiteral("Routines"), QStringLiteral("Journal"), QStringLiteral("Trends")}) {
+            root->select(page);
+            check(&window, QStringLiteral("outsized-") + page.toLower(), size);
+        }
     }
     reportFailures();
 }
