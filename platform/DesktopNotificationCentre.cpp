@@ -46,6 +46,20 @@ struct StoredState {
     std::vector<StoredDelivery> delivered;
 };
 
+struct ShownElsewhere {
+    std::vector<qint64> notifications;
+};
+
+void readJson(const JsonReader& r, ShownElsewhere& v)
+{
+    r.required("notifications", v.notifications);
+}
+
+void writeJson(JsonWriter& w, const ShownElsewhere& v)
+{
+    w.put("notifications", v.notifications);
+}
+
 void readJson(const JsonReader& r, StoredReminder& v)
 {
     r.required("id", v.id);
@@ -217,7 +231,7 @@ std::vector<ReminderRequest> DesktopNotificationCentre::readSchedule(const QStri
     return {};
 }
 
-void DesktopNotificationCentre::showNow(QDBusConnection bus, const QString& title, const QString& body)
+uint DesktopNotificationCentre::showNow(QDBusConnection bus, const QString& title, const QString& body)
 {
     if (!bus.isConnected()) {
         throw VeskaError("Reminders need the desktop session bus, and none is running.");
@@ -231,6 +245,43 @@ void DesktopNotificationCentre::showNow(QDBusConnection bus, const QString& titl
         qCWarning(lcReminders) << "A reminder could not be shown:" << reply.errorName();
         throw VeskaError("The reminder could not be shown: no notification service answered.");
     }
+    return reply.arguments().isEmpty() ? 0 : reply.arguments().constFirst().toUInt();
+}
+
+namespace {
+
+QString shownElsewherePath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(DesktopNotificationCentre::shownElsewhereFileName));
+}
+
+// What other processes showed; nothing from a file that cannot be read (it is only a courtesy).
+std::vector<qint64> readShownElsewhere(const QString& folder)
+{
+    try {
+        if (const auto bytes =
+                StorageFiles::read(folder, shownElsewherePath(folder), QStringLiteral("unreadable"))) {
+            return Codec::decode<ShownElsewhere>(*bytes).notifications;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcReminders) << "The reminders shown by the timer could not be read:" << e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+void DesktopNotificationCentre::recordShownElsewhere(const QString& storageFolder, uint notificationId)
+{
+    ShownElsewhere shown{readShownElsewhere(storageFolder)};
+    shown.notifications.push_back(notificationId);
+    if (shown.notifications.size() > size_t(shownElsewhereLimit)) {
+        shown.notifications.erase(shown.notifications.begin(),
+                                  shown.notifications.end() - shownElsewhereLimit);
+    }
+    StorageFiles::write(
+        storageFolder, shownElsewherePath(storageFolder), Codec::encode(shown),
+        QStringLiteral("Could not write reminders-shown.json; the previous file is preserved."));
 }
 
 void DesktopNotificationCentre::save()
@@ -289,6 +340,20 @@ void DesktopNotificationCentre::removeDelivered(const QStringList& ids)
             close(n);
             changed = true;
         }
+    }
+    // The timer's runs show the same reminders; they go too.
+    const std::vector<qint64> elsewhere = readShownElsewhere(m_folder);
+    for (const qint64 n : elsewhere) {
+        if (n > 0 && n <= qint64(std::numeric_limits<uint>::max())) {
+            close(uint(n));
+        }
+    }
+    try {
+        StorageFiles::remove(m_folder, shownElsewherePath(m_folder),
+                             QStringLiteral("Could not remove reminders-shown.json."));
+    } catch (const VeskaError& e) {
+        // Closed already; a stale id closes nothing the next time.
+        qCWarning(lcReminders) << "The reminders shown by the timer could not be forgotten:" << e.message();
     }
     if (changed) {
         save();

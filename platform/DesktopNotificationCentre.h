@@ -64,11 +64,21 @@ public:
     static std::vector<ReminderRequest> readSchedule(const QString& storageFolder);
 
     /// Shows one reminder at once and waits for the service's answer, with the sound hint where the
-    /// service offers sounds. Throws VeskaError when it could not be shown.
-    static void showNow(QDBusConnection bus, const QString& title, const QString& body);
+    /// service offers sounds; gives the service's id for it. Throws VeskaError when it could not be shown.
+    static uint showNow(QDBusConnection bus, const QString& title, const QString& body);
+
+    /// Notes in `storageFolder` that another process (the timer's run) showed the reminder
+    /// `notificationId`, so that turning reminders off closes it too. Throws VeskaError when it cannot
+    /// be kept.
+    static void recordShownElsewhere(const QString& storageFolder, uint notificationId);
 
     static constexpr int checkInterval = 30000;
     static constexpr const char* fileName = "reminders.json";
+    /// The reminders shown by other processes: kept apart, so that this centre's own writes of
+    /// "reminders.json" never drop one.
+    static constexpr const char* shownElsewhereFileName = "reminders-shown.json";
+    /// How many of those are remembered (the oldest are long gone from any screen).
+    static constexpr int shownElsewhereLimit = 50;
 
 Q_SIGNALS:
     /// A reminder was shown as the notification `notificationId`.

@@ -69,12 +69,20 @@ int runRemindCommand(int argc, char** argv)
                            QTimeZone::systemTimeZone())) {
         return 0;
     }
+    uint shown = 0;
     try {
-        DesktopNotificationCentre::showNow(QDBusConnection::sessionBus(), QString::fromUtf8(Reminders::title),
-                                           QString::fromUtf8(Reminders::body));
+        shown = DesktopNotificationCentre::showNow(QDBusConnection::sessionBus(),
+                                                   QString::fromUtf8(Reminders::title),
+                                                   QString::fromUtf8(Reminders::body));
     } catch (const VeskaError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    }
+    try {
+        // So that "Turn reminders off" takes it off the screen too.
+        DesktopNotificationCentre::recordShownElsewhere(folder, shown);
+    } catch (const VeskaError& e) {
+        qCWarning(lcReminders) << "The shown reminder could not be noted:" << e.message();
     }
     return 0;
 }

@@ -107,6 +107,10 @@ try:
         check(str(args[3]) == TITLE, "title %r" % str(args[3]))
         check(str(args[4]) == BODY, "body %r" % str(args[4]))
         check(str(args[6].get("sound-name", "")) == "message-new-instant", "sound hint %r" % dict(args[6]))
+    # Noted for "Turn reminders off", which closes it.
+    with open(os.path.join(FOLDER, "reminders-shown.json")) as f:
+        noted = json.load(f)["notifications"]
+    check(len(noted) == 1 and noted[0] > 0, "noted as shown: %r" % noted)
 
     write_state(pending_at=None)
     case("turned off meanwhile", False)

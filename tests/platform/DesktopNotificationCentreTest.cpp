@@ -348,6 +348,26 @@ TEST_F(DesktopNotificationCentreOnBus, WhileAnotherSchedulerShowsThemNothingCome
     EXPECT_EQ(callsOf(QStringLiteral("Notify")).size(), 1u);
 }
 
+TEST_F(DesktopNotificationCentreOnBus, TurningOffAlsoClosesWhatTheTimersRunShowed)
+{
+    auto centre = make(QDBusConnection::sessionBus());
+    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    // Another process shows the reminder and notes it; this centre's own writes keep the note.
+    const uint shown =
+        DesktopNotificationCentre::showNow(QDBusConnection::sessionBus(), QString::fromUtf8(Reminders::title),
+                                           QString::fromUtf8(Reminders::body));
+    ASSERT_GT(shown, 0u);
+    DesktopNotificationCentre::recordShownElsewhere(folder, shown);
+    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+
+    ASSERT_TRUE(applyTo(*centre, mondayMorning(false)).ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf(QStringLiteral("CloseNotification")).empty(); }, 5000));
+    const auto closes = callsOf(QStringLiteral("CloseNotification"));
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(number(closes[0].at(0)), qint64(shown));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/reminders-shown.json")));
+}
+
 TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAVanishedOneIsLetGo)
 {
     auto centre = make(QDBusConnection::sessionBus());
