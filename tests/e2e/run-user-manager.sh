@@ -7,7 +7,12 @@
 # HOME and XDG folders, so its runtime folder, bus and unit folder are ours. A mock notification
 # service on its bus receives the reminder. Every process started here is stopped by its pid. Ends
 # with 77 (skipped), saying why, when the namespace or a tool is not available.
-#   run-user-manager.sh TEST_PROGRAM APP
+#
+# It runs only on request (ORLENBY_REAL_USER_MANAGER=1), on a throw-away machine or container: a user
+# instance takes the control group it starts in as its own, moves every other process of that group
+# into its "init.scope" and sets a task limit there, and two instances started from the same group
+# stop each other's units. No mount namespace keeps that from the rest of the machine.
+#   ORLENBY_REAL_USER_MANAGER=1 run-user-manager.sh TEST_PROGRAM APP
 set -uo pipefail
 tests=${1:?usage: run-user-manager.sh TEST_PROGRAM APP}
 app=$(realpath "${2:?usage: run-user-manager.sh TEST_PROGRAM APP}")
@@ -53,12 +58,23 @@ if [[ "${ORLENBY_MANAGER_STAGE:-}" == namespace ]]; then
             --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null | grep -q true && break
         sleep 0.1
     done
+    # This instance has no journal: what the timer's run says goes to a file, shown when the test fails.
+    mkdir -p "$XDG_CONFIG_HOME/systemd/user/orlenby-reminder.service.d"
+    printf '[Service]\nStandardOutput=append:%s\nStandardError=append:%s\n' "$tmp/remind.log" "$tmp/remind.log" \
+        >"$XDG_CONFIG_HOME/systemd/user/orlenby-reminder.service.d/log.conf"
     # The test program keeps these folders, so it writes where the instance reads its units.
     ORLENBY_TEST_KEEP_ENV=1 ORLENBY_USER_MANAGER=1 ORLENBY_APP="$app" QT_QPA_PLATFORM=offscreen \
         "$tests" --gtest_filter='ReminderTimerWithUserManager*'
-    exit $?
+    status=$?
+    if [[ $status -ne 0 && -s "$tmp/remind.log" ]]; then
+        echo "--- what orlenby --remind said:"
+        cat "$tmp/remind.log"
+    fi
+    exit $status
 fi
 
+[[ "${ORLENBY_REAL_USER_MANAGER:-}" == 1 ]] ||
+    skip "a real user manager runs only with ORLENBY_REAL_USER_MANAGER=1 (it manages the caller's cgroup)"
 [[ "$(id -u)" -eq 0 ]] || skip "a private mount namespace needs root here"
 for tool in unshare systemd systemctl gdbus /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"

@@ -323,13 +323,19 @@ TEST(ReminderTimerWithUserManager, TheManagersTimerShowsTheReminderOnceAndTurnin
 
     // The manager runs "orlenby --remind" at that minute; the running scheduler stands down meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([] { return notifyCount() >= 1; }, 80000))
-        << systemctl({QStringLiteral("status"), QStringLiteral("orlenby-reminder.service")}).toStdString();
+        << systemctl({QStringLiteral("status"), QStringLiteral("orlenby-reminder.service")}).toStdString()
+        << "\nnotification service on the bus: " << (notifyCount() >= 0);
     centre.check();
     QTest::qWait(3000);
     EXPECT_EQ(notifyCount(), 1);
     EXPECT_EQ(systemctl({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("Result"),
                          QStringLiteral("orlenby-reminder.service")}),
-              QStringLiteral("Result=success"));
+              QStringLiteral("Result=success"))
+        << systemctl(
+               {QStringLiteral("show"), QStringLiteral("-p"),
+                QStringLiteral("ExecMainCode,ExecMainStatus,ExecMainStartTimestamp,ExecMainExitTimestamp"),
+                QStringLiteral("orlenby-reminder.service")})
+               .toStdString();
 
     p.reminderEnabled = false;
     ASSERT_EQ(QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer))), QString());
