@@ -205,7 +205,22 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     setObjectName(QStringLiteral("personalSceneView"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
+    addSettingPicker(column);
+    addPreview(column);
+    addChoices(column);
+    addStepText(column);
+    addImageButtons(column);
+    addReturn(column);
 
+    connect(&m_theme, &Theme::paletteChanged, this, &PersonalSceneView::restyle);
+    restyle();
+    m_step->setText(m_player.currentStepText());
+    loadImage();
+    refresh();
+}
+
+void PersonalSceneView::addSettingPicker(QVBoxLayout* column)
+{
     m_setting = new QComboBox(this);
     m_setting->setObjectName(QStringLiteral("visualSettingPicker"));
     m_setting->setAccessibleName(QStringLiteral("Visual setting"));
@@ -215,17 +230,23 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     column->addLayout(settingRow);
     connect(m_setting, &QComboBox::activated, this,
             [this](int index) { setChoice(settings().value(index)); });
+}
 
-    m_preview = new ScenePreview(theme, practice.method, this);
+void PersonalSceneView::addPreview(QVBoxLayout* column)
+{
+    m_preview = new ScenePreview(m_theme, m_practice.method, this);
     column->addWidget(m_preview, 1);
     m_motionView = new AmbientMotionView(Ambient::MotionKind::automatic, false, 0,
-                                         model.preferences().reducedMotion, m_preview);
+                                         m_model.preferences().reducedMotion, m_preview);
     m_motionView->setObjectName(QStringLiteral("sceneMotion"));
     m_preview->installEventFilter(this);
     if (m_header) {
-        m_preview->setHeader(m_header(practice));
+        m_preview->setHeader(m_header(m_practice));
     }
+}
 
+void PersonalSceneView::addChoices(QVBoxLayout* column)
+{
     m_motion = new QComboBox(this);
     m_motion->setObjectName(QStringLiteral("gentleMotionPicker"));
     m_motion->setAccessibleName(QStringLiteral("Gentle motion"));
@@ -252,7 +273,10 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     choices->addRow(buddyLabel(QStringLiteral("Slow sleep dim"), m_dim, this), m_dim);
     column->addLayout(choices);
     connect(m_dim, &QComboBox::activated, this, &PersonalSceneView::refresh);
+}
 
+void PersonalSceneView::addStepText(QVBoxLayout* column)
+{
     m_step = new QLabel(this);
     m_step->setObjectName(QStringLiteral("sceneStepText"));
     m_step->setTextFormat(Qt::PlainText);
@@ -262,7 +286,10 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     column->addWidget(m_step);
     connect(&m_player, &PlayerModel::elapsedChanged, this,
             [this] { m_step->setText(m_player.currentStepText()); });
+}
 
+void PersonalSceneView::addImageButtons(QVBoxLayout* column)
+{
     m_choose = new QPushButton(QStringLiteral("Choose personal image"), this);
     m_choose->setObjectName(QStringLiteral("choosePersonalImageButton"));
     column->addWidget(m_choose);
@@ -279,7 +306,10 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setFont(Typography::font(TextStyle::Caption, this));
     column->addWidget(m_note);
+}
 
+void PersonalSceneView::addReturn(QVBoxLayout* column)
+{
     m_return = new QPushButton(QStringLiteral("Return to player"), this);
     m_return->setObjectName(QStringLiteral("returnToPlayerButton"));
     column->addWidget(m_return);
@@ -288,12 +318,6 @@ PersonalSceneView::PersonalSceneView(AppModel& model, PlayerModel& player, Theme
             m_close();
         }
     });
-
-    connect(&m_theme, &Theme::paletteChanged, this, &PersonalSceneView::restyle);
-    restyle();
-    m_step->setText(m_player.currentStepText());
-    loadImage();
-    refresh();
 }
 
 void PersonalSceneView::setPractice(const Practice& practice)

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace veska {
 
@@ -110,6 +111,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addSettingPicker(QVBoxLayout* column);
+    void addPreview(QVBoxLayout* column);
+    void addChoices(QVBoxLayout* column);
+    void addStepText(QVBoxLayout* column);
+    void addImageButtons(QVBoxLayout* column);
+    void addReturn(QVBoxLayout* column);
     void loadImage();
     void refresh();
     void restyle();
