@@ -24,6 +24,7 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/RootView.h"
 #include "shell/StorageFailureView.h"
+#include "shell/VeskaApp.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -72,7 +73,7 @@ struct RootFixture : ShellFixture {
     RootView& show()
     {
         root = std::make_unique<RootView>(*model, *player, *theme);
-        root->resize(1000, 700);
+        root->resize(1000, 280);
         root->show();
         settle();
         return *root;
@@ -426,12 +427,17 @@ TEST_F(RootFixture, AnAlertDuringASessionLeavesFinishInReach)
         scroller = qobject_cast<QScrollArea*>(w);
     }
     ASSERT_TRUE(scroller);
-    // A short window scrolled to its end: "Finish" sits just below the middle, where an alert opens.
-    root->resize(1000, 380);
+    // The smallest window the application allows, scrolled to its end.
+    root->resize(VeskaApp::mainMinimumWidth, VeskaApp::mainMinimumHeight);
     settle();
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
     settle();
-    model->setMessage(QStringLiteral("Session recovery could not be saved. Check available storage."));
+    // A long sentence (a server's own words can run to many lines) makes a tall alert.
+    QStringList lines{QStringLiteral("Could not save completion: the server said:")};
+    for (int i = 1; i <= 26; ++i) {
+        lines << QStringLiteral("line %1 of what the server had to say about it").arg(i);
+    }
+    model->setMessage(lines.join(QLatin1Char('\n')));
     settle();
     QMessageBox* box = root->alert();
     ASSERT_NE(box, nullptr);
