@@ -92,6 +92,9 @@ void OfflineView::refresh()
 void OfflineView::rebuild()
 {
     const QString focus = RecordsLook::focusKey(this, m_cards);
+    // A removal waits for the running job: one that ran beside a download would report every file
+    // gone while the download lands a moment later.
+    m_removeAll->setEnabled(!m_model.busy());
     m_size->setText(QStringLiteral("Downloaded media: %1 MB").arg(LibraryRules::wholeMiB(downloadedBytes())));
     m_size->setAccessibleName(m_size->text());
     m_listed = LibraryRules::practicesWithMedia(m_model.practices());
@@ -121,10 +124,10 @@ QWidget* OfflineView::buildCard(const Practice& practice, QWidget* parent)
         button->setObjectName(cached ? QStringLiteral("remove_") + kind : QStringLiteral("download_") + kind);
         button->setAccessibleDescription(kind + QStringLiteral(" of ") + practice.title);
         RecordsLook::setFocusKey(button, practice.id + QLatin1Char('/') + kind);
+        button->setEnabled(!m_model.busy());
         if (cached) {
             connect(button, &QPushButton::clicked, this, [this, id] { remove(id); });
         } else {
-            button->setEnabled(!m_model.busy());
             connect(button, &QPushButton::clicked, this, [this, id] { download(id); });
         }
         row->addWidget(button);
@@ -146,6 +149,9 @@ void OfflineView::download(const QString& id)
 
 void OfflineView::remove(const QString& id)
 {
+    if (m_model.busy()) {
+        return;
+    }
     m_model.attempt([&] {
         if (m_player.practice()) {
             throw VeskaError(finishPlayback);
@@ -157,6 +163,9 @@ void OfflineView::remove(const QString& id)
 
 void OfflineView::removeAll()
 {
+    if (m_model.busy()) {
+        return;
+    }
     m_model.attempt([&] {
         if (m_player.practice()) {
             throw VeskaError(finishPlayback);

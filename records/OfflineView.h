@@ -19,10 +19,10 @@ class PlayerModel;
 
 /// The catalog's media kept on the device ("Your quiet space, offline." / "Offline"): the size of
 /// the current server's cached files in whole MB, "Remove all downloaded media", the note, and one
-/// card per practice with media, a row "Image" / "Audio" each with "Download" (guarded runner,
-/// disabled while busy) or "Remove download". Removals are refused while a practice is loaded. The
-/// files are read again on every draw (the file system is not watched) and after each action, which
-/// gives the page a new refresh identity.
+/// card per practice with media, a row "Image" / "Audio" each with "Download" (guarded runner) or
+/// "Remove download"; every button waits (disabled) while a guarded job runs. Removals are refused
+/// while a practice is loaded. The files are read again on every draw (the file system is not
+/// watched) and after each action, which gives the page a new refresh identity.
 class OfflineView : public CanvasPage {
     Q_OBJECT
 

@@ -411,6 +411,42 @@ TEST_F(LibraryFixture, ADownloadTurnsTheRowIntoRemoveDownload)
     EXPECT_TRUE(button(page->cards()->row(0), QStringLiteral("download_Image")));
 }
 
+TEST_F(LibraryFixture, NothingIsRemovedWhileADownloadIsUnderWaySoNoneLandsAfterRemoveAll)
+{
+    server.addMedia(idA.toStdString(), std::string(2048, 'a'), "image/png");
+    server.addMedia(idB.toStdString(), std::string(4096, 'b'), "audio/mpeg");
+    model->setPractices({practiceOf("one", "guided", idA, idB)});
+    cache(idA, 10);
+    auto* page = host(new OfflineView(*model, *player, theme));
+    server.forceNext("media", standin::ForcedReply::delayed(std::chrono::milliseconds(1500)));
+    QTest::mouseClick(button(page->cards()->row(0), QStringLiteral("download_Audio")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->busy(); }, 2000));
+    settle();
+
+    // While it runs, neither removal can be pressed: "Remove all" would report done and the audio
+    // would land a moment later, with every "Download" still greyed out meanwhile.
+    EXPECT_FALSE(page->removeAllButton()->isEnabled());
+    QPushButton* removeImage = button(page->cards()->row(0), QStringLiteral("remove_Image"));
+    ASSERT_TRUE(removeImage);
+    EXPECT_FALSE(removeImage->isEnabled());
+    QTest::mouseClick(page->removeAllButton(), Qt::LeftButton);
+    page->removeAll(); // a keyboard or accessibility press that reached the action all the same
+    EXPECT_TRUE(QFileInfo::exists(model->mediaURL(idA)));
+
+    waitIdle();
+    settle();
+    EXPECT_EQ(model->message(), QString());
+    EXPECT_TRUE(page->removeAllButton()->isEnabled());
+    ASSERT_TRUE(button(page->cards()->row(0), QStringLiteral("remove_Audio")));
+    QTest::mouseClick(page->removeAllButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(model->mediaURL(idA)));
+    EXPECT_FALSE(QFileInfo::exists(model->mediaURL(idB)));
+    QPushButton* download = button(page->cards()->row(0), QStringLiteral("download_Image"));
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(download->isEnabled()) << "the first press after Remove all downloads";
+}
+
 TEST_F(LibraryFixture, RemoveAllSkipsAnInvalidIdAndTouchesNothingOutsideTheCatalog)
 {
     model->setPractices(
