@@ -59,6 +59,16 @@ QWidgetList AccessibleScrollArea::parts() const
     if (QWidget* viewport = area->viewport()) {
         list.append(viewport);
     }
+    // Widgets laid over the area as its own children (a pinned bar, a sheet shown inside it) are part
+    // of what it shows; without them a screen reader never met them.
+    for (QObject* object : area->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && child != area->viewport() && child->isVisibleTo(area) &&
+            !child->objectName().startsWith(QLatin1String("qt_scrollarea_")) &&
+            child != area->cornerWidget()) {
+            list.append(child);
+        }
+    }
     for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
         if (bar && bar->isVisibleTo(area) && bar->parentWidget()) {
             list.append(bar->parentWidget());

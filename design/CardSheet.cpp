@@ -67,6 +67,9 @@ CardSheet::CardSheet(Theme& theme, const QString& heading, QWidget* host)
     }
     m_scroll = new QScrollArea(m_card);
     m_scroll->setObjectName(QStringLiteral("sheetScrollArea"));
+    // No stop of its own: the focus opens on the card's first control, not on a nameless pane, and
+    // moving it scrolls the content.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

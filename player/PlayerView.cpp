@@ -224,6 +224,11 @@ void PlayerView::refresh()
     if (m_titleLabel->text() != title) {
         m_titleLabel->setText(title);
     }
+    // The page takes focus for scrolling: a screen reader names it after the practice (the one just
+    // finished on the end face), never leaves it nameless.
+    if (!title.isEmpty() || accessibleName().isEmpty()) {
+        setPageName(title.isEmpty() ? QStringLiteral("Practice") : title);
+    }
     if (m_subtitle->eyebrowText() != subtitle) {
         m_subtitle->setEyebrowText(subtitle);
     }

@@ -79,5 +79,22 @@ TEST_F(ScrollAreaFixture, AChildPastTheEndIsNoneEvenAfterTheScrollBarWent)
     }
 }
 
+// A bar pinned over the area (a child of the area itself, beside its viewport) is met after the viewport,
+// not left out of the tree where a screen reader could never reach its buttons.
+TEST_F(ScrollAreaFixture, AWidgetLaidOverTheAreaIsMetAfterTheViewport)
+{
+    auto* bar = new QWidget(area);
+    bar->setGeometry(0, 250, 280, 40);
+    bar->show();
+    QAccessibleInterface* iface = accessible();
+    ASSERT_EQ(iface->childCount(), 3);
+    EXPECT_EQ(iface->child(0)->object(), area->viewport());
+    EXPECT_EQ(iface->child(1)->object(), bar);
+    EXPECT_EQ(iface->indexOfChild(iface->child(1)), 1);
+    EXPECT_EQ(iface->child(2)->object(), area->verticalScrollBar()->parentWidget());
+    bar->hide();
+    EXPECT_EQ(iface->childCount(), 2);
+}
+
 } // namespace
 } // namespace veska::test
