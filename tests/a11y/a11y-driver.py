@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Uses the running application over AT-SPI as a screen reader would, and fails on what such a user
 would meet: a process that dies under the walk, a page that cannot be opened, a sidebar that selects
-more than one row, a control with no name, a favourite heart without a checked state.
+more than one row, a control with no name, a favourite heart without a checked state, and an action
+that is offered but does nothing: each row of EFFECTS runs one of the user's main actions through
+AT-SPI alone (a control's own action, the EditableText and Value interfaces) and checks its effect on
+what the page then shows.
 
 Started by run-a11y.sh inside a throw-away session; it never starts or stops anything itself.
 """
 
 import argparse
 import os
+import re
 import sys
 import time
 
@@ -382,6 +386,202 @@ class Session:
         wait_for("Explore through Today's catalog link", self.explore_shown)
         log("opened Explore through Today's catalog link")
 
+    # ---- The user's main actions and their effects ------------------------------------------------
+
+    def shown(self, name, role=None, seconds=3.0):
+        """The showing control called `name` (of `role`), waited for."""
+        return wait_for(f"{name!r} to show", lambda: self.find_shown(name, role), seconds)
+
+    def find_shown(self, name, role=None):
+        """In any of the application's windows: a dialog may be a window of its own."""
+
+        def hit(n):
+            return n.name == name and (role is None or n.getRole() == role) and showing(n)
+
+        for window in children(self.app):
+            node = find(window, hit, skip=lambda n: n == self.sidebar or not showing(n))
+            if node is not None:
+                return node
+        return None
+
+    @staticmethod
+    def expect_role(node, role, why):
+        if node.getRole() != role:
+            raise Failure(f"{describe(node)} is not a {str(role).replace('_', ' ')}: {why}")
+
+    def gone(self, name, role=None, seconds=3.0):
+        wait_for(f"{name!r} to go", lambda: self.find_shown(name, role) is None, seconds)
+
+    @staticmethod
+    def act(node):
+        """Runs the control's own action, whatever it is called ("Press", "Toggle"), as a screen reader's
+        activation does."""
+        acts = [a for a in actions_of(node) if a != "SetFocus"]
+        if not acts:
+            raise Failure(f"{describe(node)} offers no action")
+        do_action(node, acts[0])
+
+    @staticmethod
+    def checked(node):
+        return node.getState().contains(pyatspi.STATE_CHECKED)
+
+    def go(self, page):
+        """Opens `page` from the sidebar afresh (through another page, so that a page pushed on it is gone)."""
+        index = self.pages.index(page)
+        other = 0 if index != 0 else 1
+        if self.selected_rows() != [self.pages[other]]:
+            self.open_page(other, "selection")
+        self.open_page(index, "selection")
+
+    def practice_count(self):
+        pattern = re.compile(r"^\d+ practices?$")
+        node = find(self.window, lambda n: bool(pattern.match(n.name or "")) and showing(n),
+                    skip=lambda n: n == self.sidebar or not showing(n))
+        return node.name if node is not None else None
+
+    def effect_method_chip(self):
+        self.go("Explore")
+        before = wait_for("the practice count", self.practice_count)
+        body = self.shown("Method: Body", pyatspi.ROLE_CHECK_BOX)
+        self.act(body)
+        wait_for("only \"Method: Body\" to be checked and the list to change",
+                 lambda: self.checked(body) and not self.checked(self.shown("Method: All"))
+                 and self.practice_count() != before)
+        self.act(self.shown("Method: All"))
+        wait_for("the whole list again", lambda: self.practice_count() == before)
+
+    def effect_goal_tile(self):
+        self.go("Explore")
+        before = wait_for("the practice count", self.practice_count)
+        relax = self.shown("Relax", pyatspi.ROLE_CHECK_BOX)
+        self.act(relax)
+        wait_for("\"Relax\" to be checked and the list to change",
+                 lambda: self.checked(relax) and self.practice_count() != before)
+        self.act(relax)
+        wait_for("the whole list again", lambda: not self.checked(relax) and self.practice_count() == before)
+
+    def effect_favourite(self):
+        self.go("Explore")
+        heart = wait_for("a heart to save", lambda: next(
+            (h for h in self.card_hearts() if h.name.startswith("Save ")), None))
+        title = heart.name[len("Save "):]
+        self.act(heart)
+        self.shown("Unsave " + title)
+        self.go("Saved")
+        self.shown(title, pyatspi.ROLE_PUSH_BUTTON)
+
+    def effect_routine_template(self):
+        self.go("Routines")
+        template = self.shown("Morning")
+        self.act(template)
+        self.shown("Play routine", pyatspi.ROLE_PUSH_BUTTON)
+        self.gone("No routine yet")
+        self.expect_role(template, pyatspi.ROLE_PUSH_BUTTON, "it makes a routine, it chooses nothing")
+
+    def effect_routine_ask(self):
+        self.go("Routines")
+        routine = self.shown("A quiet morning", pyatspi.ROLE_PUSH_BUTTON)
+        self.act(routine)
+        self.act(self.shown("Ask me", pyatspi.ROLE_CHECK_BOX))
+        # The page is built again from the saved routine: each look finds the chips anew.
+        wait_for("only \"Ask me\" to be on", lambda: self.checked(self.shown("Ask me", pyatspi.ROLE_CHECK_BOX))
+                 and not self.checked(self.shown("Auto", pyatspi.ROLE_CHECK_BOX)))
+        # Saved, not only shown: the routine opened again still asks.
+        self.go("Routines")
+        self.act(self.shown("A quiet morning", pyatspi.ROLE_PUSH_BUTTON))
+        wait_for("\"Ask me\" to stay on after reopening",
+                 lambda: self.checked(self.shown("Ask me", pyatspi.ROLE_CHECK_BOX)))
+
+    def effect_body_map(self):
+        self.go("Journal")
+        jaw = self.shown("Jaw", pyatspi.ROLE_CHECK_BOX)
+        self.act(jaw)
+        self.shown("Save to my journal", pyatspi.ROLE_PUSH_BUTTON)
+        wait_for("\"Jaw\" to be checked", lambda: self.checked(jaw))
+        self.act(jaw)
+        self.gone("Save to my journal", pyatspi.ROLE_PUSH_BUTTON)
+
+    def effect_journal_hours(self):
+        self.go("Journal")
+        self.act(self.shown("Add", pyatspi.ROLE_PUSH_BUTTON))
+        kind = wait_for("the entry form's first picker", lambda: find(
+            self.window, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and showing(n),
+            skip=lambda n: n == self.sidebar or not showing(n)))
+        # The choice by the keyboard, as a screen reader's user makes it: focus, then the next entry.
+        announced = kind.name
+        kind.queryComponent().grabFocus()
+        time.sleep(0.2)
+        pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
+        hours = self.shown("Sleep hours (optional)", pyatspi.ROLE_TEXT)
+        hours.queryEditableText().setTextContents("7.5")
+        wait_for("the hours field to hold 7.5", lambda: hours.queryText().getText(0, -1) == "7.5")
+        self.act(self.shown("Save entry", pyatspi.ROLE_PUSH_BUTTON))
+        self.shown("7.5 h")
+        wait_for("the entry's card, named by its type", lambda: find(
+            self.window, lambda n: (n.name or "").startswith("Sleep, ") and showing(n),
+            skip=lambda n: n == self.sidebar or not showing(n)))
+        if announced != "Entry type":
+            raise Failure(f"the entry type picker is announced as {announced!r}, not by its label")
+
+    def effect_player(self):
+        """A short practice: the audio notice's answer, the imagery chip, a slider's value, then Finish
+        and a check-in tile."""
+        self.go("Explore")
+        self.act(self.shown("Comfortable breathing", pyatspi.ROLE_PUSH_BUTTON))
+        self.act(self.shown("Start", pyatspi.ROLE_PUSH_BUTTON))
+        self.act(self.shown("Silence", pyatspi.ROLE_PUSH_BUTTON, 5))
+        self.gone("Silence", pyatspi.ROLE_PUSH_BUTTON)
+        resumed = time.monotonic()
+        self.act(self.shown("Imagery", pyatspi.ROLE_PUSH_BUTTON))
+        self.shown("Visual setting", pyatspi.ROLE_COMBO_BOX)
+        self.act(self.shown("Return to player", pyatspi.ROLE_PUSH_BUTTON))
+        self.gone("Visual setting", pyatspi.ROLE_COMBO_BOX)
+        self.act(self.shown("Sound mixer", pyatspi.ROLE_CHECK_BOX))
+        voice = self.shown("Voice level", pyatspi.ROLE_SLIDER).queryValue()
+        if (voice.minimumValue, voice.maximumValue) != (0, 100) or not 0 <= voice.currentValue <= 100:
+            raise Failure(f"\"Voice level\" reads {voice.currentValue} of {voice.minimumValue}..{voice.maximumValue}, "
+                          "not the percent it shows")
+        voice.currentValue = 40
+        wait_for("\"Voice level\" to read 40", lambda: voice.currentValue == 40)
+        self.shown("40")
+        # A session is recorded, and checked in, from five seconds on.
+        time.sleep(max(0.0, 6.0 - (time.monotonic() - resumed)))
+        self.act(self.shown("Finish", pyatspi.ROLE_PUSH_BUTTON))
+        self.gone("Finish", pyatspi.ROLE_PUSH_BUTTON)
+        clear = self.shown("Clear", pyatspi.ROLE_CHECK_BOX, 5)
+        self.act(clear)
+        wait_for("only \"Clear\" to be chosen", lambda: self.checked(self.shown("Clear", pyatspi.ROLE_CHECK_BOX))
+                 and not self.checked(self.shown("Clearing", pyatspi.ROLE_CHECK_BOX)))
+        self.act(self.shown("Keep browsing", pyatspi.ROLE_PUSH_BUTTON))
+
+    EFFECTS = [
+        ("an Explore method chip filters the list", effect_method_chip),
+        ("an Explore goal tile filters the list", effect_goal_tile),
+        ("the favourite heart puts the practice on Saved", effect_favourite),
+        ("a routine template makes a routine", effect_routine_template),
+        ("a routine's \"Ask me\" is saved", effect_routine_ask),
+        ("a body-map area opens its suggestions", effect_body_map),
+        ("sleep hours set as text are saved", effect_journal_hours),
+        ("the player's notice, imagery, slider and check-in act", effect_player),
+    ]
+
+    def run_effects(self):
+        failed = []
+        started = time.monotonic()
+        for label, effect in self.EFFECTS:
+            try:
+                effect(self)
+                log(f"effect PASS: {label}")
+            except Failure as failure:
+                if not alive(self.pid):
+                    raise
+                log(f"effect FAIL: {label}: {failure}")
+                failed.append(label)
+        log(f"effects: {len(self.EFFECTS) - len(failed)} of {len(self.EFFECTS)} passed "
+            f"in {time.monotonic() - started:.1f} s")
+        if failed:
+            self.problems.append("actions without their effect: " + "; ".join(failed))
+
     def run(self):
         self.problems = []
         self.full_walk("first page")
@@ -396,6 +596,7 @@ class Session:
         self.soft(self.open_page, 0, "selection")
         for index in order:
             self.soft(self.open_page, index, "action")
+        self.run_effects()
         self.full_walk("at the end")
         if self.walker.unnamed:
             lines = "\n".join(
@@ -420,7 +621,7 @@ def main():
         state = "alive" if alive(args.pid) else "no longer running"
         log(f"FAIL: an accessibility request failed ({error.message}); the application is {state}")
         return 1
-    log("PASS: every page opened, walked and named")
+    log("PASS: every page opened, walked and named, and every action had its effect")
     return 0
 
 
