@@ -93,6 +93,9 @@ void ScenePreview::show(const QString& choice, const std::optional<QImage>& imag
         setAccessibleName(choice + QStringLiteral(" static color background"));
     }
     m_picture = QImage();
+    // Every picture but the bare "Choose a personal image first." covers the whole preview: then Qt
+    // need not draw the card, the sheets and the page beneath it for each frame of the motion on top.
+    setAttribute(Qt::WA_OpaquePaintEvent, choice != myImage || image.has_value());
     update();
 }
 

@@ -356,4 +356,22 @@ TEST_F(PersonalScene, TheFigureAndTimerUnderTheSheetRestUntilItCloses)
     EXPECT_NE(view->timerLabel()->text(), timer);
 }
 
+// A picture that covers the preview is drawn on its own: nothing beneath it is repainted for each
+// frame of the motion over it. Only the bare "Choose a personal image first." lets the card show.
+TEST_F(PersonalScene, ThePreviewCoversWhatLiesBeneathWhenItsPictureIsWhole)
+{
+    startSession();
+    PersonalSceneView* scene = openSheet();
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        const char* choice;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"Practice imagery", true}, Case{"Soft dusk", true}, Case{"My image", false}}) {
+        SCOPED_TRACE(c.choice);
+        choose(scene->settingPicker(), QString::fromUtf8(c.choice));
+        EXPECT_EQ(scene->preview()->testAttribute(Qt::WA_OpaquePaintEvent), c.opaque);
+    }
+}
+
 } // namespace veska::test
