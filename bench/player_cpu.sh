@@ -8,18 +8,20 @@
 #   ... on "My image", where nothing moves          at most 0.5 %
 #   playing with the sheet closed                   at most 0.5 %
 #   paused                                          at most 5 wake-ups/s
-#   paused, then the voice button and a sound       at most 5 wake-ups/s (the output stays stopped)
+#   paused, then the voice button and a level       at most 5 wake-ups/s (the output stays stopped)
+# (The keys and clicks follow the sheet's layout; the screens saved beside the figures show whether
+# each landed.)
 # "A bare client" is jack_metro on the same device, measured first for as long: the device wakes each
 # client once a period whatever it plays.
 # Inside the throw-away session of tests/support/with-session.sh (own HOME, XDG folders, D-Bus session
 # and keyring), beside a dummy JACK device paced like a sound card (tests/session/with-jack.sh), on a
-# virtual display of xvfb-run. Each state's screen is saved as BUILD_DIR/bench-player-*.png. The practice is opened through its link, which starts it and shows the
-# sheet; the audio notice is answered with "Sound" (so the synthesiser plays). Then, by keyboard and by
-# clicks where the controls are (the window opens at its default size in the top left corner of the
-# display, which has no window manager): the "Imagery" chip, the visual setting "My image", Escape
-# back to the player, Escape to close it, the mini player's pause button, the sheet again (its title),
-# the voice button and a sound raised in the mixer. Every process it starts is stopped by its
-# pid.
+# virtual display of xvfb-run. Each state's screen is saved as BUILD_DIR/bench-player-*.png. The
+# practice is opened through its link, which starts it and shows the sheet; the audio notice is
+# answered with "Sound" (so the synthesiser plays). Then, by keys, the wheel and clicks where the
+# controls are (the window opens at its default size in the top left corner of the display, which has
+# no window manager): the "Imagery" chip, the visual setting "My image", Escape back to the player,
+# "Keep browsing" to close it, the mini player's pause button, the sheet again (its title), the voice button
+# and a level raised in the sound panel. Every process it starts is stopped by its pid.
 #   bench/player_cpu.sh [BUILD_DIR] [SECONDS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,8 +44,9 @@ esac
 
 export QT_QPA_PLATFORM=xcb
 python=/usr/bin/python3
-# Key presses ("Tab", "Control_L+space") or a click ("click:X,Y") through the XTEST extension of the
-# virtual display (no window manager: the pointer is moved over the window first, so keys reach it).
+# Key presses ("Tab", "Control_L+space"), a click ("click:X,Y") or wheel notches down ("wheel:X,Y,N")
+# through the XTEST extension of the virtual display (no window manager: the pointer is moved over the
+# window first, so keys reach it).
 keys() {
     "$python" - "$@" <<'PY'
 import ctypes, sys, time
@@ -64,6 +67,18 @@ if not display:
     sys.exit("no display")
 xtst.XTestFakeMotionEvent(display, -1, 400, 300, 0)
 for chord in sys.argv[1:]:
+    if chord.startswith("wheel:"):
+        # wheel:X,Y,N turns the wheel N notches down (negative: up) over X,Y
+        x, y, n = (int(v) for v in chord[6:].split(","))
+        xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+        for _ in range(abs(n)):
+            button = 5 if n > 0 else 4
+            xtst.XTestFakeButtonEvent(display, button, 1, 0)
+            xtst.XTestFakeButtonEvent(display, button, 0, 0)
+            x11.XFlush(display)
+            time.sleep(0.05)
+        time.sleep(0.4)
+        continue
     if chord.startswith("click:"):
         x, y = (int(v) for v in chord[6:].split(","))
         xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
@@ -165,24 +180,24 @@ shot() {
 
 # The practice starts paused behind the audio notice; "Sound" (the second tile) answers it.
 sleep 6
-keys Tab space
+keys Tab Tab space
 sleep 3
 shot 1-sheet
 measure "playing, player sheet open" 1.5 - 150
-# Tabbing on to the chips scrolls them into view; "Imagery" opens the imagery sheet on the practice's
-# own picture, with waves.
-keys Tab Tab Tab Tab Tab Tab Tab Tab click:490,620
+# The wheel scrolls the sheet to its end, where the chips are; "Imagery" opens the imagery card on the
+# practice's own picture, with waves.
+keys wheel:500,300,15 click:497,445
 sleep 2
 shot 2-imagery-waves
 measure "playing, imagery sheet open on waves" 3 -
 # The visual setting's list, its last entry: "My image" (none chosen yet), with nothing moving.
-keys click:490,22 End Return
+keys click:540,186 End Return
 sleep 2
 shot 3-imagery-my-image
 measure "playing, imagery sheet on \"My image\"" 0.5 -
 keys Escape
 sleep 1
-keys Escape
+keys click:186,62
 sleep 2
 shot 4-closed
 measure "playing, sheet closed" 0.5 -
@@ -190,17 +205,14 @@ keys click:965,670
 sleep 2
 shot 5-paused
 measure "paused" - 5
-# The sheet again through the mini player's title; focus starts at its first control: on to "Voice"
-# (it turns voice guidance on) and "Sound mixer", then through the panel to the mixer's bubbles, where
-# the Right key raises the focused sound.
+# The sheet again through the mini player's title: "Voice" on its pinned bar (voice guidance on), then
+# at the sheet's end "Sound mixer", and in its panel a click on the last level's track raises it.
 keys click:90,665
 sleep 2
-keys Tab Tab Tab Tab Tab Tab space Tab Tab Tab space
-keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
-keys Right Right Right
+keys click:662,609 wheel:500,300,15 click:600,445 wheel:500,300,40 click:600,88
 sleep 2
 shot 6-paused-voice-level
-measure "paused, then the voice button and a sound" - 5
+measure "paused, then the voice button and a level" - 5
 kill -0 "$pid" 2>/dev/null || { echo "the application ended early; its log:"; cat "$XDG_RUNTIME_DIR/orlenby.log"; exit 1; }
 stop
 
