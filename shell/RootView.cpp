@@ -4,6 +4,7 @@
 #include "core/FileSaver.h"
 #include "core/RecordKinds.h"
 #include "design/BrandTitle.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Icons.h"
 #include "design/Navigator.h"
@@ -214,6 +215,8 @@ QWidget* RootView::buildSidebar()
     m_sidebar = new QListWidget(column);
     m_sidebar->setObjectName(QStringLiteral("sidebarList"));
     m_sidebar->setAccessibleName(QStringLiteral("Pages"));
+    // Its focused row carries the ring (a ring round the whole list would be cut off at its sides).
+    FocusRing::drawsOwnRing(m_sidebar);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setIconSize(QSize(18, 18));
@@ -306,13 +309,17 @@ void RootView::refreshTitles()
             .arg(c.blue())
             .arg(c.alphaF());
     };
+    // The focused row is ringed in the focus ring's colour (every row keeps a clear border of the same
+    // width, so the ring moves nothing).
     m_sidebar->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
-                       "QListWidget::item { padding: 5px 6px; margin: 0 8px; border-radius: 6px; color: %1; }"
+                       "QListWidget::item { padding: 3px 4px; margin: 0 8px; border-radius: 6px; color: %1;"
+                       " border: 2px solid transparent; }"
                        "QListWidget::item:hover { background: %2; }"
-                       "QListWidget::item:selected { background: %3; color: %1; }")
+                       "QListWidget::item:selected { background: %3; color: %1; }"
+                       "QListWidget::item:focus { border-color: %4; }")
             .arg(rgba(tint), rgba(Shapes::withOpacity(tint, 0.06)),
-                 rgba(Shapes::withOpacity(palette.accentColor, 0.22))));
+                 rgba(Shapes::withOpacity(palette.accentColor, 0.22)), rgba(focusRingColor(palette))));
     const QFont font = Typography::font(TextStyle::Body, this);
     for (int row = 0; row < m_sidebar->count(); ++row) {
         QListWidgetItem* item = m_sidebar->item(row);
