@@ -39,6 +39,11 @@ void DialogFocus::install()
     }
 }
 
+void DialogFocus::forget(QObject* dialog)
+{
+    m_openers.remove(dialog);
+}
+
 bool DialogFocus::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -56,7 +61,7 @@ bool DialogFocus::eventFilter(QObject* watched, QEvent* event)
         QWidget* opener = QApplication::focusWidget();
         if (opener && !dialog->isAncestorOf(opener) && !m_openers.contains(dialog)) {
             m_openers.insert(dialog, opener);
-            connect(dialog, &QObject::destroyed, this, [this, dialog] { m_openers.remove(dialog); });
+            connect(dialog, &QObject::destroyed, this, &DialogFocus::forget, Qt::UniqueConnection);
         }
         return false;
     }

@@ -26,6 +26,7 @@ protected:
 
 private:
     using QObject::QObject;
+    void forget(QObject* dialog);
 
     QHash<QObject*, QPointer<QWidget>> m_openers;
 };
