@@ -538,6 +538,8 @@ class Session:
         self.gone("Visual setting", pyatspi.ROLE_COMBO_BOX)
         self.act(self.shown("Sound mixer", pyatspi.ROLE_CHECK_BOX))
         voice = self.shown("Voice level", pyatspi.ROLE_SLIDER).queryValue()
+        # The sheet's every control is named too, its pinned bar and its panel included.
+        self.full_walk("the player sheet with its sound panel")
         if (voice.minimumValue, voice.maximumValue) != (0, 100) or not 0 <= voice.currentValue <= 100:
             raise Failure(f"\"Voice level\" reads {voice.currentValue} of {voice.minimumValue}..{voice.maximumValue}, "
                           "not the percent it shows")
