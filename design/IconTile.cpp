@@ -1,6 +1,7 @@
 #include "design/IconTile.h"
 
 #include "design/RoundedShapes.h"
+#include "design/ShrinkLabel.h"
 #include "design/Theme.h"
 #include "design/TileFace.h"
 #include "design/Typography.h"
@@ -46,7 +47,25 @@ QSize IconTile::sizeHint() const
 {
     const QFontMetricsF metrics(Typography::font(TextStyle::Subheadline, this));
     const int width = int(std::ceil(std::max(48.0, metrics.horizontalAdvance(m_label)) + 12));
-    return QSize(width, TileFace::faceHeight(TileFace::Face{m_icon, m_label, m_on, m_extra}, this));
+    return QSize(std::min(width, widestHint),
+                 TileFace::faceHeight(TileFace::Face{m_icon, m_label, m_on, m_extra}, this));
+}
+
+void IconTile::resizeEvent(QResizeEvent* event)
+{
+    PaintedButton::resizeEvent(event);
+    describe();
+}
+
+void IconTile::describe()
+{
+    // A label cut short on the face is read whole from the description.
+    const ShrinkLabel::Fit fit =
+        ShrinkLabel::fit(m_label, Typography::font(TextStyle::Subheadline, this), width() - 12, 0.8);
+    const QString description = fit.text != m_label ? m_label : QString();
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
 }
 
 QSize IconTile::minimumSizeHint() const

@@ -31,10 +31,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    /// The widest a tile asks for, however long its label (a mix's name comes from records).
+    static constexpr int widestHint = 240;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void describe();
+
     Theme& m_theme;
     QString m_icon;
     QString m_label;

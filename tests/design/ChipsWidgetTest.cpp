@@ -143,6 +143,20 @@ TEST(Icons, EverySymbolTheScreensNameDirectlyHasADrawing)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
+TEST(IconTile, AnOutsizedLabelAsksForBoundedRoomAndIsDescribedWhole)
+{
+    WidgetModel model;
+    const QString longName(100000, QLatin1Char('W'));
+    IconTile tile(model.theme(), QStringLiteral("tone"), longName);
+    EXPECT_LE(tile.sizeHint().width(), IconTile::widestHint);
+    render(tile, QSize(160, tile.sizeHint().height()));
+    EXPECT_EQ(tile.accessibleName(), longName);
+    EXPECT_EQ(tile.accessibleDescription(), longName);
+    IconTile shortTile(model.theme(), QStringLiteral("tone"), QStringLiteral("Rain"));
+    render(shortTile, shortTile.sizeHint());
+    EXPECT_EQ(shortTile.accessibleDescription(), QString());
+}
+
 TEST(IconChip, NameMissingFromTheVocabularyDrawsTheLeaf)
 {
     const QColor tint(200, 180, 120);

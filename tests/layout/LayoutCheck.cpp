@@ -103,7 +103,10 @@ QString problemOf(const QWidget* widget, const QWidget* window)
             wraps ? QSize(widget->minimumSizeHint().width(), widget->heightForWidth(widget->width()))
                   : widget->minimumSizeHint().expandedTo(widget->sizeHint());
         const int needHeight = wraps ? need.height() : widget->minimumSizeHint().height();
-        if (need.width() > widget->width() + 1 || needHeight > widget->height() + 1) {
+        // A record's text elided on purpose is read whole from the description.
+        const bool elidesOnPurpose = !widget->accessibleDescription().isEmpty() &&
+                                     widget->accessibleDescription() == widget->accessibleName();
+        if ((need.width() > widget->width() + 1 && !elidesOnPurpose) || needHeight > widget->height() + 1) {
             return QStringLiteral("squeezed to %1x%2, needs %3x%4")
                 .arg(widget->width())
                 .arg(widget->height())
@@ -429,8 +432,11 @@ TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
                                                                 {PayloadKey::note, JSONValue(huge)},
                                                                 {PayloadKey::rating, JSONValue(1e308)},
                                                                 {PayloadKey::date, JSONValue(today)}}));
-    records.push_back(record(RecordKind::routine, SharedPayload{{PayloadKey::name, JSONValue(huge)},
-                                                                {PayloadKey::sessionIds, JSONValue(ids)}}));
+    LocalRecord routine =
+        record(RecordKind::routine,
+               SharedPayload{{PayloadKey::name, JSONValue(huge)}, {PayloadKey::sessionIds, JSONValue(ids)}});
+    records.push_back(std::move(routine));
+    records.push_back(record(RecordKind::preset, SharedPayload{{PayloadKey::name, JSONValue(huge)}}));
     shell.model->setRecords(std::move(records));
     for (const WindowSize& size : sizes) {
         QWidget window;
@@ -441,8 +447,8 @@ TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
         root->resize(size.size);
         window.show();
         settle(20);
-        for (const QString& page :
-             {QStringLiteral("Routines"), QStringLiteral("Journal"), QStringLiteral("Trends")}) {
+        for (const QString& page : {QStringLiteral("Routines"), QStringLiteral("Journal"),
+                                    QStringLiteral("Trends"), QStringLiteral("Saved")}) {
             root->select(page);
             check(&window, QStringLiteral("outsized-") + page.toLower(), size);
         }
