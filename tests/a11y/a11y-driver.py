@@ -509,9 +509,12 @@ class Session:
             skip=lambda n: n == self.sidebar or not showing(n)))
         # The choice by the keyboard, as a screen reader's user makes it: focus, then the next entry.
         announced = kind.name
-        kind.queryComponent().grabFocus()
-        time.sleep(0.2)
-        pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
+        # The choice through the picker's list: its "sleep" entry's own action.
+        choices = kind.getChildAtIndex(0)
+        sleep = next((c for c in children(choices) if c is not None and c.name == "sleep"), None)
+        if sleep is None:
+            raise Failure(f"the entry type picker lists no \"sleep\" ({[c.name for c in children(choices)]})")
+        self.act(sleep)
         hours = self.shown("Sleep hours (optional)", pyatspi.ROLE_TEXT)
         hours.queryEditableText().setTextContents("7.5")
         wait_for("the hours field to hold 7.5", lambda: hours.queryText().getText(0, -1) == "7.5")

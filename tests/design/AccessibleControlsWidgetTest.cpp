@@ -122,10 +122,42 @@ TEST(AccessibleComboBox, IsNamedByItsLabelAndReadsItsChoiceAsValue)
     box.setCurrentIndex(1);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Entry type"));
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("sleep"));
-    // Its list of choices is still its child, where a screen reader picks one.
+    // Its list of choices is its child, where a screen reader picks one.
     ASSERT_EQ(face->childCount(), 1);
     EXPECT_EQ(face->child(0)->object(), static_cast<QObject*>(box.view()));
     EXPECT_EQ(face->indexOfChild(face->child(0)), 0);
+}
+
+// A choice's own action chooses it, as a click in the list does: the box takes it and says a person
+// chose (the pickers that keep an unknown stored value listen only to that).
+TEST(AccessibleComboBox, AChoicesActionChoosesItAsAClickDoes)
+{
+    QComboBox box;
+    box.addItems({QStringLiteral("stress"), QStringLiteral("sleep"), QStringLiteral("headache")});
+    box.setAccessibleName(QStringLiteral("Entry type"));
+    box.show();
+    QSignalSpy chosen(&box, &QComboBox::activated);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&box)->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->parent()->object(), &box);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* sleep = list->child(1);
+    ASSERT_NE(sleep, nullptr);
+    EXPECT_EQ(sleep->text(QAccessible::Name), QStringLiteral("sleep"));
+    EXPECT_EQ(sleep->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->indexOfChild(sleep), 1);
+    EXPECT_FALSE(sleep->state().selected);
+    ASSERT_NE(sleep->actionInterface(), nullptr);
+    EXPECT_EQ(sleep->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+
+    sleep->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(chosen.wait(1000));
+    EXPECT_EQ(box.currentIndex(), 1);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.front().front().toInt(), 1);
+    EXPECT_TRUE(sleep->state().selected);
 }
 
 // Scrolling a page of sliders moves the page, not the slider under the pointer; a slider the person
