@@ -203,7 +203,8 @@ QLayout* SoundPanel::buildSaveRow()
     m_nameField->setAccessibleName(QStringLiteral("Mix name"));
     m_nameField->setText(m_mixName.get());
     saveRow->addWidget(m_nameField, 1);
-    // Text set over accessibility emits no `textEdited`; the refill from the held name is blocked.
+    // Follows every change: accessibility sets text without an edit signal; the refill from the held name
+    // is blocked.
     connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) { m_mixName.set(text); });
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("saveMixButton"));

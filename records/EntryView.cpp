@@ -103,7 +103,7 @@ void EntryView::buildHours(Card& card)
     // Shown only while the type is exactly "sleep"; what was typed stays for a switch back.
     m_hours = new QLineEdit(m_form.hours);
     m_hours->setObjectName(QStringLiteral("hoursField"));
-    // Follows the text however it changes: text set over accessibility never emits `textEdited`.
+    // Follows the text however it changes: accessibility sets text without an edit signal.
     connect(m_hours, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.hours = text; });
     m_hoursRow = FormRows::labelled(QStringLiteral("Sleep hours (optional)"), m_hours, &card);
     card.addContent(m_hoursRow);

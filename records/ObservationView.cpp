@@ -33,8 +33,8 @@ ObservationView::ObservationView(AppModel& model, Theme& theme, LocalRecord reco
 
     m_before = new QLineEdit;
     m_before->setObjectName(QStringLiteral("beforeField"));
-    // Both fields follow their text however it changes (text set over accessibility emits no
-    // `textEdited`); the refill from the record in `load` is not an edit.
+    // Both fields follow their text however it changes (accessibility sets text without an edit
+    // signal); the refill from the record in `load` is not an edit.
     connect(m_before, &QLineEdit::textChanged, this, [this](const QString& text) { m_form.before = text; });
     card->addContent(FormRows::labelled(QStringLiteral("Before"), m_before, card));
     m_after = new QLineEdit;

@@ -111,7 +111,7 @@ TEST_F(EntryFixture, SleepHoursTypedInTheFormSaveAsTyped)
     EXPECT_EQ(journal()[0].payload.at(PayloadKey::type), JSONValue(QStringLiteral("sleep")));
 }
 
-// Text set over accessibility emits no `textEdited`; the form still holds it, and its rules still apply.
+// Accessibility sets text without an edit signal; the form still holds it, and its rules still apply.
 TEST_F(EntryFixture, TextSetOverAccessibilityIsSavedAsIfTyped)
 {
     EntryView* editor = open();
