@@ -73,8 +73,6 @@ CardSheet::CardSheet(Theme& theme, const QString& heading, QWidget* host)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Focus goes to the card's controls, which scroll themselves into view; the frame takes none.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
