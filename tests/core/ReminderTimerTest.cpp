@@ -3,6 +3,7 @@
 #include "core/Reminders.h"
 #include "support/FakeNotificationCentre.h"
 #include "support/FakeUserManager.h"
+#include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
@@ -21,6 +22,7 @@ using veska::test::FakeNotificationCentre;
 using veska::test::FakeUserManager;
 using veska::test::FixedClock;
 using veska::test::TempDir;
+using Outcome = veska::test::ReminderOutcome;
 
 namespace {
 
@@ -44,34 +46,12 @@ Preferences reminders(bool on, const QString& time, std::vector<qint64> days)
     return p;
 }
 
-struct Outcome {
-    bool ok = true;
-    bool scheduleFailure = false;
-    QString message;
-};
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<void> task)
-{
-    Outcome out;
-    try {
-        co_await std::move(task);
-    } catch (const ReminderScheduleError& e) {
-        out = {false, true, e.message()};
-    } catch (const VeskaError& e) {
-        out = {false, false, e.message()};
-    }
-    co_return out;
-}
-
 const QString timerUnit = QStringLiteral("orlenby-reminder.timer");
 
 // A unit folder of its own, a fake manager and a centre that only remembers.
 class ReminderTimerFixture : public ::testing::Test {
 protected:
-    Outcome apply(const Preferences& p)
-    {
-        return QCoro::waitFor(outcomeOf(Reminders::apply(p, centre, &timer)));
-    }
+    Outcome apply(const Preferences& p) { return test::applyReminders(centre, p, &timer); }
     QString text(const QString& path) const { return QString::fromUtf8(test::readFile(path)); }
 
     TempDir dir;
@@ -209,8 +189,7 @@ TEST_F(ReminderTimerFixture, AnUnwritableFolderFailsTheScheduleWithItsSentence)
     test::writeFile(blocked, "a file where the folder should be");
     ReminderTimer stuck(blocked + QStringLiteral("/systemd/user"), QStringLiteral("/usr/bin/orlenby"),
                         manager);
-    const Outcome out = QCoro::waitFor(
-        outcomeOf(Reminders::apply(reminders(true, QStringLiteral("08:30"), {2}), centre, &stuck)));
+    const Outcome out = test::applyReminders(centre, reminders(true, QStringLiteral("08:30"), {2}), &stuck);
     EXPECT_TRUE(out.scheduleFailure);
     EXPECT_EQ(out.message, QStringLiteral("Could not write the reminder timer."));
     EXPECT_TRUE(centre.pendingIds().isEmpty());

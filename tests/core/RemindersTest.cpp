@@ -1,6 +1,7 @@
 #include "core/Reminders.h"
 
 #include "support/FakeNotificationCentre.h"
+#include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
@@ -9,33 +10,11 @@
 #include <gtest/gtest.h>
 
 using namespace veska;
+using veska::test::applyReminders;
 using veska::test::FakeNotificationCentre;
+using Outcome = veska::test::ReminderOutcome;
 
 namespace {
-
-struct Outcome {
-    bool ok = true;
-    bool scheduleFailure = false;
-    QString message;
-};
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<void> task)
-{
-    Outcome out;
-    try {
-        co_await std::move(task);
-    } catch (const ReminderScheduleError& e) {
-        out = {false, true, e.message()};
-    } catch (const VeskaError& e) {
-        out = {false, false, e.message()};
-    }
-    co_return out;
-}
-
-Outcome applyTo(FakeNotificationCentre& centre, const Preferences& preferences)
-{
-    return QCoro::waitFor(outcomeOf(Reminders::apply(preferences, centre)));
-}
 
 Preferences reminders(bool on, const QString& time, std::vector<qint64> days,
                       const QString& quietStart = QStringLiteral("22:00"),
@@ -74,7 +53,7 @@ TEST(Reminders, OffRemovesAllSevenPendingAndShownWithoutAskingPermission)
     centre.preloadDelivered({QStringLiteral("veska-reminder-1")});
     centre.granted = false;
 
-    const Outcome out = applyTo(centre, reminders(false, QStringLiteral("not a time"), {}));
+    const Outcome out = applyReminders(centre, reminders(false, QStringLiteral("not a time"), {}));
 
     EXPECT_TRUE(out.ok) << out.message.toStdString();
     ASSERT_EQ(centre.callNames(),
@@ -91,7 +70,7 @@ TEST(Reminders, OnSchedulesExactlyTheChosenDaysAndDropsAnEarlierDay)
     centre.preload(earlierSunday());
     centre.preloadDelivered({QStringLiteral("veska-reminder-1")});
 
-    const Outcome out = applyTo(centre, reminders(true, QStringLiteral("08:30"), {2, 4, 6}));
+    const Outcome out = applyReminders(centre, reminders(true, QStringLiteral("08:30"), {2, 4, 6}));
 
     ASSERT_TRUE(out.ok) << out.message.toStdString();
     EXPECT_EQ(centre.callNames(),
@@ -137,8 +116,8 @@ TEST(Reminders, RefusesTimesInsideQuietHoursOrNotReadableBeforeAskingAnything)
         centre.preload(earlierSunday());
 
         const Outcome out =
-            applyTo(centre, reminders(true, QString::fromUtf8(c.time), {2}, QString::fromUtf8(c.quietStart),
-                                      QString::fromUtf8(c.quietEnd)));
+            applyReminders(centre, reminders(true, QString::fromUtf8(c.time), {2},
+                                             QString::fromUtf8(c.quietStart), QString::fromUtf8(c.quietEnd)));
 
         EXPECT_EQ(out.ok, c.accepted) << out.message.toStdString();
         if (!c.accepted) {
@@ -155,7 +134,7 @@ TEST(Reminders, NoDayChosenIsRefusedAndTheEarlierScheduleStays)
     FakeNotificationCentre centre;
     centre.preload(earlierSunday());
 
-    const Outcome out = applyTo(centre, reminders(true, QStringLiteral("08:30"), {}));
+    const Outcome out = applyReminders(centre, reminders(true, QStringLiteral("08:30"), {}));
 
     EXPECT_EQ(out.message, QStringLiteral("Choose a day and a time outside quiet hours."));
     EXPECT_TRUE(centre.calls().empty());
@@ -167,7 +146,7 @@ TEST(Reminders, RefusedOrFailedPermissionChangesNothing)
     FakeNotificationCentre refused;
     refused.preload(earlierSunday());
     refused.granted = false;
-    const Outcome no = applyTo(refused, reminders(true, QStringLiteral("08:30"), {2}));
+    const Outcome no = applyReminders(refused, reminders(true, QStringLiteral("08:30"), {2}));
     EXPECT_EQ(
         no.message,
         QStringLiteral(
@@ -179,7 +158,7 @@ TEST(Reminders, RefusedOrFailedPermissionChangesNothing)
     FakeNotificationCentre failing;
     failing.preload(earlierSunday());
     failing.authorisationError = QStringLiteral("The desktop said no in its own words.");
-    const Outcome error = applyTo(failing, reminders(true, QStringLiteral("08:30"), {2}));
+    const Outcome error = applyReminders(failing, reminders(true, QStringLiteral("08:30"), {2}));
     EXPECT_EQ(error.message, QStringLiteral("The desktop said no in its own words."));
     EXPECT_FALSE(error.scheduleFailure);
     EXPECT_EQ(failing.pendingIds(), QStringList{QStringLiteral("veska-reminder-1")});
@@ -192,7 +171,7 @@ TEST(Reminders, AFailedAddLeavesNothingPendingAndPassesTheCentresTextOn)
     centre.failAdd = 2;
     centre.addErrorText = QStringLiteral("Too many notifications are waiting.");
 
-    const Outcome out = applyTo(centre, reminders(true, QStringLiteral("08:30"), {2, 4, 6}));
+    const Outcome out = applyReminders(centre, reminders(true, QStringLiteral("08:30"), {2, 4, 6}));
 
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.scheduleFailure);

@@ -2,6 +2,7 @@
 
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
+#include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
@@ -21,33 +22,16 @@
 #include <memory>
 
 using namespace veska;
+using veska::test::applyReminders;
 using veska::test::FixedClock;
+using veska::test::outcomeOf;
 using veska::test::TempDir;
+using Outcome = veska::test::ReminderOutcome;
 
 namespace {
 
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
-
-struct Outcome {
-    bool ok = true;
-    QString message;
-};
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const VeskaError& e) {
-        co_return Outcome{false, e.message()};
-    }
-    co_return Outcome{};
-}
-
-Outcome applyTo(NotificationCentre& centre, const Preferences& preferences)
-{
-    return QCoro::waitFor(outcomeOf(Reminders::apply(preferences, centre)));
-}
 
 QCoro::Task<std::optional<QString>> authorisationOf(DesktopNotificationCentre& centre, bool& granted)
 {
@@ -114,7 +98,7 @@ TEST_F(DesktopNotificationCentre_Offline, WithoutASessionBusAskingPermissionIsAn
     const auto failure = QCoro::waitFor(authorisationOf(*centre, granted));
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, QStringLiteral("Reminders need the desktop session bus, and none is running."));
-    const Outcome out = applyTo(*centre, mondayMorning());
+    const Outcome out = applyReminders(*centre, mondayMorning());
     EXPECT_EQ(out.message, *failure);
     // A reminder that comes due with nothing to show it on is let go quietly.
     centre->check();
@@ -157,7 +141,7 @@ TEST_F(DesktopNotificationCentre_Offline, ADamagedFileIsLeftAloneFiresNothingAnd
     }
 
     auto centre = make(noBus());
-    EXPECT_TRUE(applyTo(*centre, mondayMorning(false)).ok);
+    EXPECT_TRUE(applyReminders(*centre, mondayMorning(false)).ok);
     EXPECT_EQ(test::readFile(file()), QByteArray(R"({"delivered":[],"pending":[]})"));
 }
 
@@ -171,7 +155,7 @@ TEST_F(DesktopNotificationCentre_Offline, AnUnwritableFolderFailsTheAddAndLeaves
     EXPECT_EQ(out.message, QStringLiteral("Could not write reminders.json; the previous file is preserved."));
     EXPECT_TRUE(centre->pending().empty());
     // Turning off still reports that it could not be kept.
-    EXPECT_FALSE(applyTo(*centre, mondayMorning(false)).ok);
+    EXPECT_FALSE(applyReminders(*centre, mondayMorning(false)).ok);
 }
 
 // Against python-dbusmock's notification daemon in the private session of with-session.sh --no-keyring.
@@ -259,7 +243,7 @@ protected:
 TEST_F(DesktopNotificationCentreOnBus, PassingMondayMorningShowsOneReminderAndTurningOffClosesItAfterARestart)
 {
     auto centre = make(QDBusConnection::sessionBus());
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
 
     clock.set(local(17, 8, 29, 50));
     centre->check();
@@ -291,7 +275,7 @@ TEST_F(DesktopNotificationCentreOnBus, PassingMondayMorningShowsOneReminderAndTu
     EXPECT_EQ(restarted->pending()[0].id, QStringLiteral("veska-reminder-2"));
     EXPECT_EQ(restarted->delivered().value(QStringLiteral("veska-reminder-2")), QList<uint>{id});
 
-    ASSERT_TRUE(applyTo(*restarted, mondayMorning(false)).ok);
+    ASSERT_TRUE(applyReminders(*restarted, mondayMorning(false)).ok);
     EXPECT_TRUE(restarted->pending().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf(QStringLiteral("CloseNotification")).empty(); }, 5000));
     const auto closes = callsOf(QStringLiteral("CloseNotification"));
@@ -308,7 +292,7 @@ TEST_F(DesktopNotificationCentreOnBus, PassingMondayMorningShowsOneReminderAndTu
 TEST_F(DesktopNotificationCentreOnBus, AServiceThatOffersSoundGetsTheSoundHint)
 {
     auto centre = make(QDBusConnection::sessionBus());
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
     QSignalSpy shown(centre.get(), &DesktopNotificationCentre::shown);
     clock.set(local(17, 8, 30, 5));
     centre->check();
@@ -324,7 +308,7 @@ TEST_F(DesktopNotificationCentreOnBus, AServiceThatOffersSoundGetsTheSoundHint)
 TEST_F(DesktopNotificationCentreOnBus, WhileAnotherSchedulerShowsThemNothingComesFromHereNorAfterwards)
 {
     auto centre = make(QDBusConnection::sessionBus());
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
     bool timerInstalled = true;
     centre->setStandDown([&timerInstalled] { return timerInstalled; });
 
@@ -351,16 +335,16 @@ TEST_F(DesktopNotificationCentreOnBus, WhileAnotherSchedulerShowsThemNothingCome
 TEST_F(DesktopNotificationCentreOnBus, TurningOffAlsoClosesWhatTheTimersRunShowed)
 {
     auto centre = make(QDBusConnection::sessionBus());
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
     // Another process shows the reminder and notes it; this centre's own writes keep the note.
     const uint shown =
         DesktopNotificationCentre::showNow(QDBusConnection::sessionBus(), QString::fromUtf8(Reminders::title),
                                            QString::fromUtf8(Reminders::body));
     ASSERT_GT(shown, 0u);
     DesktopNotificationCentre::recordShownElsewhere(folder, shown);
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
 
-    ASSERT_TRUE(applyTo(*centre, mondayMorning(false)).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning(false)).ok);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf(QStringLiteral("CloseNotification")).empty(); }, 5000));
     const auto closes = callsOf(QStringLiteral("CloseNotification"));
     ASSERT_EQ(closes.size(), 1u);
@@ -374,7 +358,7 @@ TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAV
     bool granted = false;
     EXPECT_FALSE(QCoro::waitFor(authorisationOf(*centre, granted)));
     EXPECT_TRUE(granted);
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
 
     stopDaemon();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -387,7 +371,7 @@ TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAV
     EXPECT_TRUE(centre->delivered().isEmpty());
     EXPECT_EQ(centre->pending().size(), 1u);
 
-    const Outcome out = applyTo(*centre, mondayMorning());
+    const Outcome out = applyReminders(*centre, mondayMorning());
     EXPECT_EQ(
         out.message,
         QStringLiteral(
@@ -398,7 +382,7 @@ TEST_F(DesktopNotificationCentreOnBus, WithoutTheServiceRemindersAreRefusedAndAV
 TEST_F(DesktopNotificationCentreOnBus, AfterAChangeOfZoneTheReminderFollowsTheNewWallClock)
 {
     auto centre = make(QDBusConnection::sessionBus());
-    ASSERT_TRUE(applyTo(*centre, mondayMorning()).ok);
+    ASSERT_TRUE(applyReminders(*centre, mondayMorning()).ok);
     const QTimeZone newYork("America/New_York");
     zone = newYork;
 

@@ -5,6 +5,7 @@
 #include "core/VeskaError.h"
 #include "platform/DesktopNotificationCentre.h"
 #include "support/FakeNotificationCentre.h"
+#include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
@@ -41,16 +42,6 @@ struct Call {
     QString method;
     QVariantList args;
 };
-
-QCoro::Task<QString> failureOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const VeskaError& e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
 
 Preferences mondayMorning(bool on)
 {
@@ -184,10 +175,7 @@ protected:
             managerService, managerPath, mockInterface, QStringLiteral("ClearCalls")));
     }
 
-    QString apply(const Preferences& p)
-    {
-        return QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer)));
-    }
+    QString apply(const Preferences& p) { return test::applyReminders(centre, p, &timer).message; }
 
     TempDir dir;
     SystemdUserManager manager;
@@ -314,7 +302,7 @@ TEST(ReminderTimerWithUserManager, TheManagersTimerShowsTheReminderOnceAndTurnin
     p.reminderTime = next.time().toString(QStringLiteral("HH:mm"));
     p.reminderDays = {next.date().dayOfWeek() % 7 + 1};
     p.quietStart = p.quietEnd = QStringLiteral("00:00");
-    ASSERT_EQ(QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer))), QString());
+    ASSERT_EQ(test::applyReminders(centre, p, &timer).message, QString());
 
     EXPECT_EQ(systemctl({QStringLiteral("is-enabled"), timerUnit}), QStringLiteral("enabled"));
     EXPECT_EQ(systemctl({QStringLiteral("is-active"), timerUnit}), QStringLiteral("active"));
@@ -338,7 +326,7 @@ TEST(ReminderTimerWithUserManager, TheManagersTimerShowsTheReminderOnceAndTurnin
                .toStdString();
 
     p.reminderEnabled = false;
-    ASSERT_EQ(QCoro::waitFor(failureOf(Reminders::apply(p, centre, &timer))), QString());
+    ASSERT_EQ(test::applyReminders(centre, p, &timer).message, QString());
     EXPECT_NE(systemctl({QStringLiteral("is-active"), timerUnit}), QStringLiteral("active"));
     EXPECT_NE(systemctl({QStringLiteral("is-enabled"), timerUnit}), QStringLiteral("enabled"));
     EXPECT_FALSE(QFileInfo::exists(timer.timerPath()));
