@@ -2,17 +2,15 @@
 
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
+#include "support/DbusMock.h"
 #include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -23,6 +21,7 @@
 
 using namespace veska;
 using veska::test::applyReminders;
+using veska::test::DbusMock;
 using veska::test::FixedClock;
 using veska::test::outcomeOf;
 using veska::test::TempDir;
@@ -166,78 +165,23 @@ protected:
         if (qEnvironmentVariable("ORLENBY_PRIVATE_BUS") != QLatin1String("1")) {
             GTEST_SKIP() << "needs the private D-Bus session of with-session.sh";
         }
-        startDaemon();
+        ASSERT_NO_FATAL_FAILURE(m_daemon.start(QStringLiteral("notification_daemon"), notifications,
+                                               QStringLiteral(R"({"capabilities": "body sound"})")));
     }
 
-    void TearDown() override { stopDaemon(); }
-
-    void startDaemon()
-    {
-        m_daemon = std::make_unique<QProcess>();
-        m_daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon->start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                         QStringLiteral("-t"), QStringLiteral("notification_daemon"), QStringLiteral("-p"),
-                         QStringLiteral(R"({"capabilities": "body sound"})")});
-        ASSERT_TRUE(m_daemon->waitForStarted(10000)) << "python3-dbusmock did not start";
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(notifications).value();
-            },
-            15000))
-            << "the mock notification daemon did not appear on the bus";
-    }
-
-    void stopDaemon()
-    {
-        if (m_daemon && m_daemon->state() != QProcess::NotRunning) {
-            m_daemon->terminate();
-            if (!m_daemon->waitForFinished(5000)) {
-                m_daemon->kill();
-                m_daemon->waitForFinished(5000);
-            }
-        }
-        m_daemon.reset();
-    }
+    void stopDaemon() { m_daemon.stop(); }
 
     /// The arguments of every call of `method` the daemon received, in order.
     static std::vector<QVariantList> callsOf(const QString& method)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(notifications, notificationsPath,
-                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                           QStringLiteral("GetMethodCalls"));
-        call << method;
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-        std::vector<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            ADD_FAILURE() << reply.errorMessage().toStdString();
-            return calls;
-        }
-        const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            list.beginStructure();
-            quint64 when = 0;
-            QVariantList args;
-            list >> when >> args;
-            list.endStructure();
-            calls.push_back(args);
-        }
-        list.endArray();
-        return calls;
+        return DbusMock::argumentsOf(DbusMock::calls(notifications, notificationsPath), method);
     }
 
-    static QString text(const QVariant& v)
-    {
-        return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toString() : v.toString();
-    }
+    static QString text(const QVariant& v) { return DbusMock::plain(v).toString(); }
 
-    static qint64 number(const QVariant& v)
-    {
-        return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toLongLong() : v.toLongLong();
-    }
+    static qint64 number(const QVariant& v) { return DbusMock::plain(v).toLongLong(); }
 
-    std::unique_ptr<QProcess> m_daemon;
+    DbusMock m_daemon;
 };
 
 TEST_F(DesktopNotificationCentreOnBus, PassingMondayMorningShowsOneReminderAndTurningOffClosesItAfterARestart)

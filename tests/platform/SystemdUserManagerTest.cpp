@@ -4,15 +4,14 @@
 #include "core/Reminders.h"
 #include "core/VeskaError.h"
 #include "platform/DesktopNotificationCentre.h"
+#include "support/DbusMock.h"
 #include "support/FakeNotificationCentre.h"
 #include "support/ReminderOutcome.h"
 #include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,7 +26,9 @@
 #include <memory>
 
 using namespace veska;
+using veska::test::DbusMock;
 using veska::test::FakeNotificationCentre;
+using veska::test::MockCall;
 using veska::test::TempDir;
 
 namespace {
@@ -35,13 +36,7 @@ namespace {
 const QString managerService = QStringLiteral("org.freedesktop.systemd1");
 const QString managerPath = QStringLiteral("/org/freedesktop/systemd1");
 const QString managerInterface = QStringLiteral("org.freedesktop.systemd1.Manager");
-const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString timerUnit = QStringLiteral("orlenby-reminder.timer");
-
-struct Call {
-    QString method;
-    QVariantList args;
-};
 
 Preferences mondayMorning(bool on)
 {
@@ -52,14 +47,9 @@ Preferences mondayMorning(bool on)
     return p;
 }
 
-QVariant plain(const QVariant& v)
-{
-    return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
-
 QStringList texts(const QVariant& v)
 {
-    const QVariant inner = plain(v);
+    const QVariant inner = DbusMock::plain(v);
     if (inner.canConvert<QDBusArgument>()) {
         QStringList list;
         inner.value<QDBusArgument>() >> list;
@@ -80,22 +70,9 @@ protected:
         }
     }
 
-    void TearDown() override { stopMock(); }
-
     void startMock(bool knowsTimer = true)
     {
-        m_mock = std::make_unique<QProcess>();
-        m_mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_mock->start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                       QStringLiteral("-t"), QStringLiteral("systemd")});
-        ASSERT_TRUE(m_mock->waitForStarted(10000)) << "python3-dbusmock did not start";
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(managerService).value();
-            },
-            15000))
-            << "the mock service manager did not appear on the bus";
+        ASSERT_NO_FATAL_FAILURE(m_mock.start(QStringLiteral("systemd"), managerService));
         const struct {
             const char* name;
             const char* in;
@@ -107,16 +84,16 @@ protected:
             {"DisableUnitFiles", "asb", "a(sss)", "ret = []"},
         };
         for (const auto& m : missing) {
-            QDBusMessage one = QDBusMessage::createMethodCall(managerService, managerPath, mockInterface,
-                                                              QStringLiteral("AddMethod"));
+            QDBusMessage one = QDBusMessage::createMethodCall(
+                managerService, managerPath, DbusMock::mockInterface, QStringLiteral("AddMethod"));
             one << managerInterface << QString::fromLatin1(m.name) << QString::fromLatin1(m.in)
                 << QString::fromLatin1(m.out) << QString::fromLatin1(m.code);
             const QDBusMessage reply = QDBusConnection::sessionBus().call(one);
             ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         }
         if (knowsTimer) {
-            QDBusMessage unit = QDBusMessage::createMethodCall(managerService, managerPath, mockInterface,
-                                                               QStringLiteral("AddMockUnit"));
+            QDBusMessage unit = QDBusMessage::createMethodCall(
+                managerService, managerPath, DbusMock::mockInterface, QStringLiteral("AddMockUnit"));
             unit << timerUnit;
             const QDBusMessage reply = QDBusConnection::sessionBus().call(unit);
             ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
@@ -124,56 +101,19 @@ protected:
         clearCalls();
     }
 
-    void stopMock()
-    {
-        if (m_mock && m_mock->state() != QProcess::NotRunning) {
-            m_mock->terminate();
-            if (!m_mock->waitForFinished(5000)) {
-                m_mock->kill();
-                m_mock->waitForFinished(5000);
-            }
-        }
-        m_mock.reset();
-    }
-
     /// Every call the mock received on the manager, in order; the mock's own set-up is left out.
-    static std::vector<Call> calls()
-    {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            managerService, managerPath, mockInterface, QStringLiteral("GetCalls")));
-        std::vector<Call> out;
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            ADD_FAILURE() << reply.errorMessage().toStdString();
-            return out;
-        }
-        const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            list.beginStructure();
-            quint64 when = 0;
-            Call call;
-            list >> when >> call.method >> call.args;
-            list.endStructure();
-            out.push_back(std::move(call));
-        }
-        list.endArray();
-        return out;
-    }
+    static std::vector<MockCall> calls() { return DbusMock::calls(managerService, managerPath); }
 
-    static QStringList methods(const std::vector<Call>& list)
+    static QStringList methods(const std::vector<MockCall>& list)
     {
         QStringList names;
-        for (const Call& c : list) {
+        for (const MockCall& c : list) {
             names.append(c.method);
         }
         return names;
     }
 
-    static void clearCalls()
-    {
-        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            managerService, managerPath, mockInterface, QStringLiteral("ClearCalls")));
-    }
+    static void clearCalls() { DbusMock::clearCalls(managerService, managerPath); }
 
     QString apply(const Preferences& p) { return test::applyReminders(centre, p, &timer).message; }
 
@@ -182,7 +122,7 @@ protected:
     FakeNotificationCentre centre;
     ReminderTimer timer{dir.path() + QStringLiteral("/systemd/user"), QStringLiteral("/usr/bin/orlenby"),
                         manager};
-    std::unique_ptr<QProcess> m_mock;
+    DbusMock m_mock;
 };
 
 } // namespace
@@ -198,9 +138,9 @@ TEST_F(SystemdUserManagerOnBus, OnReloadsEnablesAndStartsTheTimerAndOffUndoesItI
     ASSERT_EQ(methods(on), QStringList({QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
                                         QStringLiteral("StartUnit")}));
     EXPECT_EQ(texts(on[1].args.at(0)), QStringList(timerUnit));
-    EXPECT_EQ(plain(on[1].args.at(1)).toBool(), false); // for good, not this boot only
-    EXPECT_EQ(plain(on[2].args.at(0)).toString(), timerUnit);
-    EXPECT_EQ(plain(on[2].args.at(1)).toString(), QStringLiteral("replace"));
+    EXPECT_EQ(DbusMock::plain(on[1].args.at(1)).toBool(), false); // for good, not this boot only
+    EXPECT_EQ(DbusMock::plain(on[2].args.at(0)).toString(), timerUnit);
+    EXPECT_EQ(DbusMock::plain(on[2].args.at(1)).toString(), QStringLiteral("replace"));
     EXPECT_TRUE(timer.installed());
 
     clearCalls();
@@ -250,29 +190,14 @@ QString systemctl(const QStringList& arguments)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+/// How many notifications the mock service was asked to show; -1 while it does not answer.
 int notifyCount()
 {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                       QStringLiteral("/org/freedesktop/Notifications"), mockInterface,
-                                       QStringLiteral("GetMethodCalls"))
-        << QStringLiteral("Notify"));
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        return -1;
-    }
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    int count = 0;
-    list.beginArray();
-    while (!list.atEnd()) {
-        list.beginStructure();
-        quint64 when = 0;
-        QVariantList args;
-        list >> when >> args;
-        list.endStructure();
-        ++count;
-    }
-    list.endArray();
-    return count;
+    bool answered = false;
+    const std::vector<MockCall> list =
+        DbusMock::calls(QStringLiteral("org.freedesktop.Notifications"),
+                        QStringLiteral("/org/freedesktop/Notifications"), &answered);
+    return answered ? int(DbusMock::argumentsOf(list, QStringLiteral("Notify")).size()) : -1;
 }
 
 } // namespace
