@@ -17,38 +17,20 @@ import os
 import re
 import shutil
 import stat
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-METAINFO_ID = "org.orlenby.Orlenby"
-# Every file the install rules put under the prefix, with its mode.
-EXPECTED = {
-    "usr/bin/orlenby": 0o755,
-    "usr/share/applications/orlenby.desktop": 0o644,
-    "usr/share/icons/hicolor/scalable/apps/orlenby.svg": 0o644,
-    f"usr/share/metainfo/{METAINFO_ID}.metainfo.xml": 0o644,
-    "usr/share/doc/orlenby/copyright": 0o644,
-    "usr/share/doc/orlenby/changelog.gz": 0o644,
-}
+# The shared module is read from the source folder: leave no byte-code cache there.
+sys.dont_write_bytecode = True
+from installed import FILES as EXPECTED, METAINFO_ID, fail, failures, run  # noqa: E402
+
 TOOLS = ["cmake", "desktop-file-validate", "update-desktop-database", "appstreamcli", "rsvg-convert",
          "file", "xdg-mime"]
 
 # What xdg-mime reads to pick a desktop's own tool; without them it reads the XDG files themselves.
 DESKTOP_HINTS = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
                  "MATE_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"}
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL:", text)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
 def installed_files(root):

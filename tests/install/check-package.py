@@ -14,34 +14,23 @@ when a tool it needs is missing.
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
+
+# The shared module is read from the source folder: leave no byte-code cache there.
+sys.dont_write_bytecode = True
+import installed  # noqa: E402
+from installed import fail, failures, run  # noqa: E402
 
 TOOLS = ["cmake", "cpack", "ninja", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "lintian", "file"]
 # Packages the binary cannot run without: linked ones (found by dpkg-shlibdeps) and the sound, sound-file
 # and speech libraries it opens at first use.
 DEPENDS = ["libqt6widgets6", "libqt6network6", "libqt6svg6", "libqt6dbus6", "libqcoro6core0", "libsecret-1-0",
            "libssl3", "libportaudio2", "libsndfile1", "libsoxr0", "libespeak-ng1"]
-FILES = {
-    "./usr/bin/orlenby": "-rwxr-xr-x",
-    "./usr/share/applications/orlenby.desktop": "-rw-r--r--",
-    "./usr/share/icons/hicolor/scalable/apps/orlenby.svg": "-rw-r--r--",
-    "./usr/share/metainfo/org.orlenby.Orlenby.metainfo.xml": "-rw-r--r--",
-    "./usr/share/doc/orlenby/copyright": "-rw-r--r--",
-    "./usr/share/doc/orlenby/changelog.gz": "-rw-r--r--",
-}
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL:", text)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, **kwargs)
+# The installed files as dpkg-deb lists them.
+FILES = {f"./{path}": stat.filemode(stat.S_IFREG | mode) for path, mode in installed.FILES.items()}
 
 
 def depends_names(field):
