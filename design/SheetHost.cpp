@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,6 +67,14 @@ SheetHost::SheetHost(Theme& theme, QWidget* window)
     static_cast<QToolButton*>(m_cancel)->setAutoRaise(true);
     m_cancel->setIconSize(QSize(20, 20));
     connect(m_cancel, &QAbstractButton::clicked, this, &SheetHost::dismiss);
+    connect(&theme, &Theme::changed, this, [this] {
+        // After the pages beneath have taken the new theme.
+        QTimer::singleShot(0, this, [this] {
+            if (m_presented) {
+                takeBeneath();
+            }
+        });
+    });
     if (window) {
         window->installEventFilter(this);
     }
@@ -109,6 +119,10 @@ void SheetHost::present(QWidget* content, const CancelItem& cancel)
         QWidget* before = QApplication::focusWidget();
         m_returnFocus = before && !isAncestorOf(before) ? before : nullptr;
     }
+    if (!m_presented) {
+        cover();
+        takeBeneath();
+    }
     m_presented = true;
     cover();
     show();
@@ -125,6 +139,8 @@ void SheetHost::dismiss()
     }
     m_presented = false;
     hide();
+    m_beneath = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_navigator->setRoot(nullptr);
     QWidget* back = m_returnFocus;
     m_returnFocus = nullptr;
@@ -199,11 +215,52 @@ void SheetHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placePanel();
+    if (m_presented) {
+        takeBeneath();
+    }
 }
 
-void SheetHost::paintEvent(QPaintEvent*)
+void SheetHost::takeBeneath()
+{
+    m_beneath = QPixmap();
+    if (!m_window || m_window->size() != size()) {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        return;
+    }
+    const qreal dpr = m_window->devicePixelRatioF();
+    QPixmap beneath((QSizeF(m_window->size()) * dpr).toSize());
+    beneath.setDevicePixelRatio(dpr);
+    beneath.fill(m_window->palette().color(QPalette::Window));
+    {
+        QPainter painter(&beneath);
+        m_window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (QObject* child : m_window->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget != this && !widget->isWindow() && widget->isVisible()) {
+                widget->render(&painter, widget->pos(), QRegion(),
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+        }
+        // Dimmed once here, so a repaint is a copy and no translucent fill.
+        painter.fillRect(QRect(QPoint(), m_window->size()),
+                         QColor(0, 0, 0, int(std::lround(255 * backdropOpacity))));
+    }
+    m_beneath = beneath;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    update();
+}
+
+void SheetHost::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!m_beneath.isNull()) {
+        const QRect exposed = event->rect();
+        const qreal dpr = m_beneath.devicePixelRatio();
+        painter.drawPixmap(
+            exposed, m_beneath,
+            QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+        return;
+    }
     painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * backdropOpacity))));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +17,9 @@ class Navigator;
 /// window, it looks the same under every window manager and on the offscreen platform, and a grab of
 /// the window shows it. It is modal for the keyboard: presenting it moves the focus to the content's
 /// first control, Tab and Shift+Tab go round the sheet's own controls and never reach the window
-/// behind, and dismissing it gives the focus back to the control that had it before.
+/// behind, and dismissing it gives the focus back to the control that had it before. While it is up the
+/// window beneath stands still under the backdrop: it is drawn as it was when the sheet came (and again
+/// when the window is resized or the theme changes).
 class SheetHost : public QWidget {
     Q_OBJECT
 
@@ -63,6 +66,8 @@ protected:
 private:
     void cover();
     void placePanel();
+    /// Draws the window beneath the sheet (everything but the sheet itself) into `m_beneath`.
+    void takeBeneath();
     /// The sheet's controls that Tab reaches, in the window's Tab order.
     QList<QWidget*> tabStops() const;
 
@@ -72,6 +77,11 @@ private:
     QAbstractButton* m_cancel;
     Navigator* m_navigator;
     bool m_presented = false;
+    // The window as it stood under the sheet, drawn once and dimmed. With it the sheet is opaque, so a
+    // part of the sheet that changes (the breathing figure, the motion over the scene preview) is not
+    // drawn over the whole page beneath again each time: Qt repaints what an opaque widget hides only
+    // when that widget is a sibling, and the pages are the window's other children.
+    QPixmap m_beneath;
     QPointer<QWidget> m_returnFocus;
 };
 

@@ -1,0 +1,77 @@
+#include "WidgetFixture.h"
+
+#include "design/SheetHost.h"
+#include "design/Theme.h"
+
+#include "support/WidgetSupport.h"
+
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+namespace veska::test {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+void fill(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace
+
+// Under a sheet the window is shown as it stood, dimmed, and is not drawn again while the sheet is up:
+// a change inside the sheet costs no repaint of the page beneath. Closing the sheet lets the page paint.
+TEST(SheetHost, ShowsTheWindowBeneathAsItStoodAndPaintsItNoMoreUntilClosed)
+{
+    Theme theme;
+    QWidget window;
+    window.resize(400, 300);
+    auto* page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    const QColor blue(0x20, 0x40, 0x60);
+    fill(*page, blue);
+    window.show();
+    settle(20);
+
+    SheetHost* host = SheetHost::of(theme, &window);
+    ASSERT_NE(host, nullptr);
+    host->present(new QWidget, SheetHost::CancelItem{QString(), QStringLiteral("Done"), QString()});
+    settle(20);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage shown = window.grab().toImage();
+    EXPECT_TRUE(sameColour(pixel(shown, 10, 10), blend(blue, Qt::black, 0.45)));
+
+    PaintCount count(page);
+    page->update();
+    host->panel()->update();
+    settle(20);
+    EXPECT_EQ(count.paints, 0);
+
+    host->dismiss();
+    settle(20);
+    EXPECT_FALSE(host->testAttribute(Qt::WA_OpaquePaintEvent));
+    page->update();
+    settle(20);
+    EXPECT_GT(count.paints, 0);
+}
+
+} // namespace veska::test
