@@ -11,6 +11,7 @@
 
 #include <QHideEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -42,6 +43,7 @@ Artwork::Artwork(AppModel& model, Theme& theme, const Practice& practice, double
         const Palette p = m_theme.palette();
         m_title->setFont(Theme::font(p.displayFont(32)));
         m_chips->setTint(Theme::primary(p));
+        m_picture = QImage();
         update();
     };
     restyle();
@@ -54,6 +56,7 @@ void Artwork::setPractice(const Practice& practice)
     m_practice = practice;
     m_title->setText(practice.title);
     m_chips->setPractice(practice);
+    m_picture = QImage();
     update();
     if (!sameImage) {
         // The running download is for the old image: its result is no longer wanted.
@@ -106,6 +109,7 @@ void Artwork::start()
 void Artwork::accept(const QImage& photo)
 {
     m_photo = photo;
+    m_picture = QImage();
     update();
     Q_EMIT photoLoaded();
 }
@@ -118,26 +122,38 @@ void Artwork::reportFailure(const QString& sentence)
     }
 }
 
-void Artwork::paintEvent(QPaintEvent*)
+void Artwork::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(rect());
-    const Palette p = m_theme.palette();
-    painter.setClipPath(Shapes::roundedRect(box, cornerRadius));
-    ArtView::paintArt(painter, box, m_theme, m_practice.method);
-    if (!m_photo.isNull()) {
-        const QSizeF fill = QSizeF(m_photo.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(box.center().x() - fill.width() / 2, box.center().y() - fill.height() / 2,
-                            fill.width(), fill.height());
-        painter.drawImage(target, m_photo);
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_picture.isNull() || m_picture.size() != pixels) {
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box(rect());
+        const Palette p = m_theme.palette();
+        painter.setClipPath(Shapes::roundedRect(box, cornerRadius));
+        ArtView::paintArt(painter, box, m_theme, m_practice.method);
+        if (!m_photo.isNull()) {
+            const QSizeF fill = QSizeF(m_photo.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(box.center().x() - fill.width() / 2, box.center().y() - fill.height() / 2,
+                                fill.width(), fill.height());
+            painter.drawImage(target, m_photo);
+        }
+        QLinearGradient shade(box.topLeft(), box.bottomLeft());
+        shade.setColorAt(0, Shapes::withOpacity(p.backgroundColor, 0));
+        shade.setColorAt(0.5, Shapes::withOpacity(p.backgroundColor, 0.55));
+        shade.setColorAt(1, Shapes::withOpacity(p.backgroundColor, 0.96));
+        painter.fillRect(box, shade);
     }
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, Shapes::withOpacity(p.backgroundColor, 0));
-    shade.setColorAt(0.5, Shapes::withOpacity(p.backgroundColor, 0.55));
-    shade.setColorAt(1, Shapes::withOpacity(p.backgroundColor, 0.96));
-    painter.fillRect(box, shade);
+    const QRect exposed = event->rect();
+    QPainter painter(this);
+    painter.drawImage(
+        exposed, m_picture,
+        QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
 }
 
 } // namespace veska

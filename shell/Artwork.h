@@ -64,6 +64,10 @@ private:
     Practice m_practice;
     double m_height;
     QImage m_photo;
+    // The picture as last drawn, at the screen's pixels; null when it must be drawn again. Over the
+    // imagery card's moving scene it is shown up to 30 times a second, and a blit costs a fraction of
+    // the gradients, the photo's scaling and the shade drawn anew.
+    QImage m_picture;
     QLabel* m_title;
     MetaChips* m_chips;
     PhotoLoader* m_loader;

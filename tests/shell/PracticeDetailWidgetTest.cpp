@@ -344,3 +344,30 @@ TEST_F(DetailFixture, ScreenshotsOfADetailPageInTwoThemes)
         EXPECT_FALSE(QImage(path).isNull());
     }
 }
+
+namespace veska::test {
+
+// The artwork keeps its picture between repaints; a new theme, practice or size draws it anew, exactly
+// as a new artwork would.
+TEST_F(ShellFixture, TheArtworkRedrawsItsKeptPictureOnEveryChangeOfWhatItShows)
+{
+    const Practice breathing = practice(QStringLiteral("comfortable-breathing"));
+    Artwork kept(*model, *theme, breathing, 200);
+    kept.resize(360, 200);
+    const auto same = [&](const Practice& shown, const QSize& size) {
+        Artwork fresh(*model, *theme, shown, 200);
+        fresh.resize(size);
+        return kept.grab().toImage() == fresh.grab().toImage();
+    };
+    EXPECT_TRUE(same(breathing, QSize(360, 200)));
+    setTheme(QStringLiteral("Ivory"));
+    settle();
+    EXPECT_TRUE(same(breathing, QSize(360, 200)));
+    const Practice other = model->practices().back();
+    kept.setPractice(other);
+    EXPECT_TRUE(same(other, QSize(360, 200)));
+    kept.resize(300, 200);
+    EXPECT_TRUE(same(other, QSize(300, 200)));
+}
+
+} // namespace veska::test
