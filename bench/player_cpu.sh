@@ -178,9 +178,9 @@ shot() {
     command -v import >/dev/null && import -window root "$build/bench-player-$1.png" 2>/dev/null
 }
 
-# The practice starts paused behind the audio notice; "Sound" (the second tile) answers it.
+# The practice starts paused behind the audio notice; a click on "Sound" (its second tile) answers it.
 sleep 6
-keys Tab Tab space
+keys click:500,428
 sleep 3
 shot 1-sheet
 measure "playing, player sheet open" 1.5 - 150
