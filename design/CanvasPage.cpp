@@ -1,5 +1,6 @@
 #include "design/CanvasPage.h"
 
+#include "design/ClampedLabel.h"
 #include "design/Eyebrow.h"
 #include "design/FocusOrder.h"
 #include "design/IconChip.h"
@@ -85,11 +86,8 @@ CanvasPage::CanvasPage(Theme& theme, const QString& title, const QString& subtit
         header->addWidget(m_eyebrow);
     }
     if (!title.isEmpty()) {
-        m_titleLabel = new QLabel;
+        m_titleLabel = new ClampedLabel(title, titleLines);
         m_titleLabel->setObjectName(QStringLiteral("pageTitleLabel"));
-        m_titleLabel->setTextFormat(Qt::PlainText);
-        m_titleLabel->setText(title);
-        m_titleLabel->setWordWrap(true);
         header->addWidget(m_titleLabel);
     }
     // Hidden only once it has a parent: shown without one it would open as a window of its own for a
@@ -117,10 +115,8 @@ void CanvasPage::setTitle(const QString& title)
 {
     m_title = title;
     if (!m_titleLabel) {
-        m_titleLabel = new QLabel;
+        m_titleLabel = new ClampedLabel(QString(), titleLines);
         m_titleLabel->setObjectName(QStringLiteral("pageTitleLabel"));
-        m_titleLabel->setTextFormat(Qt::PlainText);
-        m_titleLabel->setWordWrap(true);
         m_header->layout()->addWidget(m_titleLabel);
         restyle();
     }

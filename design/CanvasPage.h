@@ -3,11 +3,11 @@
 #include <QScrollArea>
 #include <QString>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace veska {
 
+class ClampedLabel;
 class Theme;
 class Eyebrow;
 class IconChip;
@@ -15,7 +15,8 @@ class IconChip;
 /// The frame of a whole page: a vertical scroll view on the theme's page background holding a column
 /// (spacing 18, at most 1000 points wide, at the leading edge, 24 points of padding) of: the notice
 /// "Navigation translated · content in English" while the language is not exactly "en", the subtitle as
-/// an eyebrow, the title in the display font of size 36 (8 points under the eyebrow), then the page's
+/// an eyebrow, the title in the display font of size 36 (8 points under the eyebrow, at most three lines,
+/// the whole of a longer one in its accessible description), then the page's
 /// content. An empty title or subtitle takes no room. A change of theme or language restyles the live
 /// page. The window title stays "Orlenby"; a page never changes it.
 class CanvasPage : public QScrollArea {
@@ -43,6 +44,8 @@ public:
     /// The column that holds everything (for layout checks).
     QWidget* column() const { return m_column; }
 
+    /// A title is often a record's name, of any length: past this many lines it ends in "…".
+    static constexpr int titleLines = 3;
     static constexpr int maximumColumnWidth = 1000;
     static constexpr int padding = 24;
 
@@ -60,7 +63,7 @@ private:
     IconChip* m_notice = nullptr;
     QWidget* m_header = nullptr;
     Eyebrow* m_eyebrow = nullptr;
-    QLabel* m_titleLabel = nullptr;
+    ClampedLabel* m_titleLabel = nullptr;
     QVBoxLayout* m_content = nullptr;
 };
 

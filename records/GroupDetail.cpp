@@ -6,12 +6,14 @@
 #include "design/Card.h"
 #include "design/ChipStrip.h"
 #include "design/ChipToggle.h"
+#include "design/ClampedLabel.h"
 #include "design/EmptyState.h"
 #include "design/Eyebrow.h"
 #include "design/IconBadge.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
 #include "design/Icons.h"
+#include "design/LazyColumn.h"
 #include "design/MetaChips.h"
 #include "design/Navigator.h"
 #include "design/PaintedButton.h"
@@ -91,9 +93,7 @@ public:
         row->addWidget(badge);
         auto* column = new QVBoxLayout;
         column->setSpacing(6);
-        auto* title = new QLabel(practice.title, this);
-        title->setTextFormat(Qt::PlainText);
-        title->setWordWrap(true);
+        auto* title = new ClampedLabel(practice.title, 2, this);
         title->setFont(Typography::font(TextStyle::Headline, this));
         QPalette text = title->palette();
         text.setColor(QPalette::WindowText, Theme::primary(p));
@@ -212,11 +212,14 @@ const LocalRecord* GroupDetail::record() const
 void GroupDetail::refresh()
 {
     const QString focus = m_body ? RecordsLook::focusKey(this, m_body) : QString();
+    const std::size_t built = m_entries ? m_entries->builtCount() : 0;
     if (m_body) {
         RecordsLook::retire(m_body);
         m_body = nullptr;
     }
     m_rows.clear();
+    m_entries = nullptr;
+    m_rowTail = nullptr;
     m_play = nullptr;
     m_auto = m_ask = nullptr;
     m_sleep = nullptr;
@@ -234,13 +237,15 @@ void GroupDetail::refresh()
         return;
     }
     m_drawnPayload = group->payload;
-    buildBody(*group);
+    buildBody(*group, built);
     RecordsLook::restoreFocus(m_body, focus);
 }
 
-void GroupDetail::buildBody(const LocalRecord& group)
+void GroupDetail::buildBody(const LocalRecord& group, std::size_t keepBuilt)
 {
     const QStringList ids = GroupLogic::idList(group.payload);
+    m_drawnIds = ids;
+    m_drawnRoutine = group.kind == RecordKind::routine;
     m_body = new QWidget(m_bodyHolder);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -251,7 +256,7 @@ void GroupDetail::buildBody(const LocalRecord& group)
         buildTransition(*column, group);
         buildSleep(*column, group);
     }
-    buildEntries(*column, group, ids);
+    buildEntries(*column, ids, keepBuilt);
     buildAdd(*column);
     m_bodyHolder->layout()->addWidget(m_body);
 }
@@ -316,26 +321,28 @@ void GroupDetail::buildSleep(QVBoxLayout& column, const LocalRecord& group)
     chain(m_sleep);
 }
 
-void GroupDetail::buildEntries(QVBoxLayout& column, const LocalRecord& group, const QStringList& ids)
+void GroupDetail::buildEntries(QVBoxLayout& column, const QStringList& ids, std::size_t keepBuilt)
 {
     if (ids.isEmpty()) {
         m_empty = new EmptyState(m_theme, QStringLiteral("plus"),
                                  QStringLiteral("Add practices from Explore"), m_body);
         m_empty->setObjectName(QStringLiteral("emptyState"));
         column.addWidget(m_empty);
+        return;
     }
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        Row row = buildRow(group, i, ids.size(), ids[i]);
-        column.addWidget(row.card);
-        for (QWidget* control : {static_cast<QWidget*>(row.practiceLink), static_cast<QWidget*>(row.earlier),
-                                 static_cast<QWidget*>(row.later), static_cast<QWidget*>(row.stepEditor),
-                                 static_cast<QWidget*>(row.remove)}) {
-            if (control) {
-                chain(control);
-            }
-        }
-        m_rows.push_back(row);
+    // A routine may hold thousands of entries (a sync can bring any number): rows are made as they are
+    // scrolled to, so the page opens at once and each row gets its full height.
+    m_entries = new LazyColumn(18, m_body);
+    m_entries->setObjectName(QStringLiteral("entryList"));
+    m_rowTail = m_tabTail;
+    m_entries->setRows(std::size_t(ids.size()), [this](std::size_t index, QWidget* parent) {
+        return buildRow(qsizetype(index), parent);
+    });
+    while (m_entries->builtCount() < std::min(keepBuilt, m_entries->rowCount())) {
+        m_entries->buildMore();
     }
+    column.addWidget(m_entries);
+    m_tabTail = m_rowTail;
 }
 
 void GroupDetail::buildAdd(QVBoxLayout& column)
@@ -354,18 +361,28 @@ void GroupDetail::buildAdd(QVBoxLayout& column)
     chain(m_add);
 }
 
-GroupDetail::Row GroupDetail::buildRow(const LocalRecord& group, qsizetype position, qsizetype count,
-                                       const QString& id)
+QWidget* GroupDetail::buildRow(qsizetype position, QWidget* parent)
 {
     Row row;
-    auto* card = new Card(m_theme, m_body);
+    auto* card = new Card(m_theme, parent);
     card->setObjectName(QStringLiteral("entryCard"));
     row.card = card;
+    const QString& id = m_drawnIds[position];
     const Practice* practice = GroupLogic::practiceOf(id, m_model.practices());
     const QString spoken = QStringLiteral("%1. %2").arg(position + 1).arg(practice ? practice->title : id);
     buildRowTitle(row, *card, position, practice, spoken);
-    buildRowControls(row, *card, group.kind == RecordKind::routine, position, count, practice, spoken);
-    return row;
+    buildRowControls(row, *card, m_drawnRoutine, position, m_drawnIds.size(), practice, spoken);
+    // Rows made later still come before "Add practices": each follows the last control of the row before.
+    for (QWidget* control : {static_cast<QWidget*>(row.practiceLink), static_cast<QWidget*>(row.earlier),
+                             static_cast<QWidget*>(row.later), static_cast<QWidget*>(row.stepEditor),
+                             static_cast<QWidget*>(row.remove)}) {
+        if (control) {
+            setTabOrder(m_rowTail, control);
+            m_rowTail = control;
+        }
+    }
+    m_rows.push_back(row);
+    return card;
 }
 
 void GroupDetail::buildRowTitle(Row& row, Card& card, qsizetype position, const Practice* practice,

@@ -24,6 +24,7 @@ class Theme;
 class ChipToggle;
 class EmptyState;
 class IconTile;
+class LazyColumn;
 class PlayerModel;
 class RoundIcon;
 
@@ -32,8 +33,8 @@ class RoundIcon;
 /// reads "Group unavailable" and shows nothing else. Otherwise: "Name" (filled each time the page is
 /// shown, never while it is) with "Save name"; for a routine "Play" (disabled while a practice is
 /// loaded or the list is empty), "Between practices" with "Auto" and "Ask me", and the "Sleep mode"
-/// switch; one card per entry in list order with its position, the practice's link (or
-/// "Unavailable"), "Move earlier", "Move later", for a routine whose practice is in the catalog the
+/// switch; one card per entry in list order (made as they are scrolled to) with its position, the practice's
+/// link (or "Unavailable"), "Move earlier", "Move later", for a routine whose practice is in the catalog the
 /// step editor ("Duration, guidance and sound"), and "Remove"; last the "Add practices" tile. Every
 /// save rewrites only the keys it owns, under the record's own kind and id, in `AppModel::attempt`.
 class GroupDetail : public CanvasPage {
@@ -68,7 +69,11 @@ public:
         QAbstractButton* stepEditor = nullptr;
         RoundIcon* remove = nullptr;
     };
+    /// The rows made so far, in list order: the first batch, and more as the page is scrolled or tabbed
+    /// towards their end.
     const std::vector<Row>& rows() const { return m_rows; }
+    /// Null while the list is empty or the record unavailable.
+    LazyColumn* entryList() const { return m_entries; }
     QLineEdit* nameField() const { return m_name; }
     RoundIcon* saveNameButton() const { return m_saveName; }
     /// Null unless a routine is shown.
@@ -87,16 +92,19 @@ protected:
 private:
     const LocalRecord* record() const;
     void refresh();
-    void buildBody(const LocalRecord& group);
+    /// `keepBuilt`: how many entry rows the page had made before, made again so the place scrolled to stays.
+    void buildBody(const LocalRecord& group, std::size_t keepBuilt);
     // The body's sections, top to bottom; the first three only for a routine.
     void buildPlay(QVBoxLayout& column, const QStringList& ids);
     void buildTransition(QVBoxLayout& column, const LocalRecord& group);
     void buildSleep(QVBoxLayout& column, const LocalRecord& group);
-    void buildEntries(QVBoxLayout& column, const LocalRecord& group, const QStringList& ids);
+    void buildEntries(QVBoxLayout& column, const QStringList& ids, std::size_t keepBuilt);
     void buildAdd(QVBoxLayout& column);
     /// Puts `control` next in the keyboard order after the last one chained.
     void chain(QWidget* control);
-    Row buildRow(const LocalRecord& group, qsizetype position, qsizetype count, const QString& id);
+    /// Makes the entry row at `position` of the drawn list, in `parent`, next in the keyboard order after
+    /// the row before it.
+    QWidget* buildRow(qsizetype position, QWidget* parent);
     /// The row's first line: its position and the practice (or "Unavailable").
     void buildRowTitle(Row& row, Card& card, qsizetype position, const Practice* practice,
                        const QString& spoken);
@@ -124,8 +132,13 @@ private:
     QCheckBox* m_sleep = nullptr;
     EmptyState* m_empty = nullptr;
     IconTile* m_add = nullptr;
+    LazyColumn* m_entries = nullptr;
+    /// The last control of the last row made: the next row's controls follow it.
+    QWidget* m_rowTail = nullptr;
     std::vector<Row> m_rows;
     Payload m_drawnPayload;
+    QStringList m_drawnIds;
+    bool m_drawnRoutine = false;
     bool m_focusOnShow = true;
 };
 

@@ -7,6 +7,7 @@
 #include "design/EmptyState.h"
 #include "design/IconChip.h"
 #include "design/IconTile.h"
+#include "design/LazyColumn.h"
 #include "design/Navigator.h"
 #include "design/RoundIcon.h"
 #include "design/Theme.h"
@@ -378,6 +379,52 @@ TEST_F(GroupsFixture, DetailKeepsANumberWhenMovedAndTurnsItIntoTextWhenRebuilt)
     EXPECT_EQ(page->rows()[2].practiceLink->accessibleName(), practice("desk-reset").title);
     EXPECT_EQ(payloadOf("r1").at(PayloadKey::stepOptions).objectValue().at("desk-reset"),
               JSONValue(JSONObject{{"duration", JSONValue(60)}}));
+}
+
+TEST_F(GroupsFixture, DetailOfALongRoutineMakesRowsAsTheyAreReachedInListAndTabOrder)
+{
+    // A sync can bring a routine of any length; the page makes the rows in view, each at its own height.
+    QStringList ids;
+    for (int i = 0; i < 1000; ++i) {
+        ids << (i % 2 ? QStringLiteral("moonlit-shore") : QStringLiteral("desk-reset"));
+    }
+    saveGroup("r1", Payload{{PayloadKey::sessionIds, JSONValue(strings(ids))}});
+    GroupDetail* page = openDetail("r1");
+    settle();
+    EXPECT_LT(page->rows().size(), 100u);
+    ASSERT_NE(page->entryList(), nullptr);
+    EXPECT_EQ(page->entryList()->rowCount(), 1000u);
+    EXPECT_EQ(page->rows().size(), page->entryList()->builtCount());
+    for (const GroupDetail::Row& row : page->rows()) {
+        EXPECT_EQ(row.remove->height(), 38);
+        EXPECT_TRUE(
+            row.card->rect().contains(QRect(row.remove->mapTo(row.card, QPoint()), row.remove->size())));
+        EXPECT_TRUE(row.card->rect().contains(
+            QRect(row.practiceLink->mapTo(row.card, QPoint()), row.practiceLink->size())));
+    }
+
+    // Tabbing onto the last row made brings the next ones, and Tab goes on into them, not past them.
+    const std::size_t built = page->rows().size();
+    ASSERT_NE(page->rows()[built - 1].stepEditor, nullptr);
+    page->rows()[built - 1].stepEditor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->rows()[built - 1].stepEditor, Qt::Key_Tab);
+    settle(20);
+    EXPECT_EQ(QApplication::focusWidget(), page->rows()[built - 1].remove);
+    ASSERT_GT(page->rows().size(), built);
+    QTest::keyClick(page->rows()[built - 1].remove, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->rows()[built].practiceLink);
+    EXPECT_EQ(page->rows()[built].practiceLink->accessibleDescription(),
+              QStringLiteral("%1. %2").arg(built + 1).arg(practice(ids[qsizetype(built)]).title));
+
+    // A change far down the list keeps the rows made so far and the focus on the moved row's control.
+    const std::size_t reached = page->rows().size();
+    page->rows()[built].later->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(page->rows()[built].later, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(idsOf("r1")[built], JSONValue(ids[qsizetype(built) + 1]));
+    EXPECT_EQ(idsOf("r1")[built + 1], JSONValue(ids[qsizetype(built)]));
+    EXPECT_GE(page->rows().size(), reached);
+    EXPECT_EQ(QApplication::focusWidget(), page->rows()[built].later);
 }
 
 TEST_F(GroupsFixture, DetailReadsTransitionAndSleepStrictlyAndSavesThem)
