@@ -1,5 +1,6 @@
 #include "records/LibraryLook.h"
 
+#include "design/ClampedLabel.h"
 #include "design/Theme.h"
 #include "records/RecordsLook.h"
 
@@ -19,6 +20,13 @@ QLabel* label(const QString& text, QWidget* parent, Tone tone)
     // What a page shows comes from the catalog, a record or the server: never rich text.
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
+    l->setProperty(toneKey, int(tone));
+    return l;
+}
+
+ClampedLabel* clampedLabel(const QString& text, int lines, QWidget* parent, Tone tone)
+{
+    auto* l = new ClampedLabel(text, lines, parent);
     l->setProperty(toneKey, int(tone));
     return l;
 }

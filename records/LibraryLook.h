@@ -8,6 +8,7 @@ class QWidget;
 
 namespace veska {
 
+class ClampedLabel;
 class Theme;
 
 /// The look shared by the saved, learn, offline and sync pages: their texts take the theme's
@@ -19,6 +20,9 @@ enum class Button { Prominent, Link };
 
 /// A plain-text, wrapping label that `restyle` colours with `tone`.
 QLabel* label(const QString& text, QWidget* parent, Tone tone = Tone::Primary);
+/// The same for a record's or the server's text, of any length: `lines` lines at most, then "…", the
+/// whole text in its accessible description.
+ClampedLabel* clampedLabel(const QString& text, int lines, QWidget* parent, Tone tone = Tone::Primary);
 /// A push button with its accessible name; `restyle` gives it the style of `kind`.
 QPushButton* button(const QString& text, QWidget* parent, Button kind = Button::Link);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
+#include "design/ClampedLabel.h"
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -22,10 +22,8 @@ RoutineStepEditor::RoutineStepEditor(AppModel& model, Theme& theme, const QStrin
       m_practice(practice)
 {
     setObjectName(QStringLiteral("routineStepEditor"));
-    m_title = new QLabel(practice.title, this);
+    m_title = new ClampedLabel(practice.title, 3, this);
     m_title->setObjectName(QStringLiteral("stepTitleLabel"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
     addContent(m_title);
 
     auto* form = new QWidget(this);

@@ -7,13 +7,13 @@
 #include <QString>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace veska {
 
 class AppModel;
+class ClampedLabel;
 class Theme;
 
 /// The form that sets how one practice plays inside one routine: "Duration (30–7200 seconds)",
@@ -56,7 +56,7 @@ private:
     Theme& m_theme;
     QString m_recordID;
     Practice m_practice;
-    QLabel* m_title = nullptr;
+    ClampedLabel* m_title = nullptr;
     QLineEdit* m_seconds = nullptr;
     QLineEdit* m_volume = nullptr;
     QComboBox* m_voice = nullptr;

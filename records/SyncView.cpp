@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "design/Card.h"
+#include "design/ClampedLabel.h"
 #include "design/LazyColumn.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
@@ -87,10 +88,11 @@ QWidget* SyncView::buildCard(int index, QWidget* parent)
                                              SyncText::localDeleted(m_model.records(), conflict.id));
     const QString server = QStringLiteral("Server: ") + SyncText::sideText(SyncText::remotePayload(conflict),
                                                                            SyncText::remoteDeleted(conflict));
-    auto* localLabel = LibraryLook::label(local, card);
+    // Either copy may hold any amount of text: a few lines of it, the rest read from the description.
+    auto* localLabel = LibraryLook::clampedLabel(local, 4, card);
     localLabel->setObjectName(QStringLiteral("deviceCopy"));
     card->addContent(localLabel);
-    auto* serverLabel = LibraryLook::label(server, card);
+    auto* serverLabel = LibraryLook::clampedLabel(server, 4, card);
     serverLabel->setObjectName(QStringLiteral("serverCopy"));
     card->addContent(serverLabel);
 

@@ -13,7 +13,10 @@
 #include "design/Typography.h"
 #include "player/PlayerView.h"
 #include "records/EntryView.h"
+#include "records/GroupDetail.h"
 #include "records/ObservationView.h"
+#include "records/RoutineStepEditor.h"
+#include "records/SyncView.h"
 #include "shell/PracticeDetail.h"
 #include "shell/RootView.h"
 #include "shell/VeskaApp.h"
@@ -184,6 +187,7 @@ bool shownWhole(const QWidget* widget)
 /// The model with a way to put in records of the test's own (as a sync would).
 class RecordsModel : public CatalogModel {
 public:
+    using AppModel::setConflicts;
     using AppModel::setRecords;
     using CatalogModel::CatalogModel;
 };
@@ -409,8 +413,8 @@ TEST_P(LayoutCheck, ThePlayerItsPanelNoticeImageryAndEnd)
     reportFailures();
 }
 
-// Texts from records are whatever a person or a server wrote: a 100,000-character name, a rating of
-// 1e308, a routine of 20,003 entries. Each stays inside its row.
+// Texts from records are whatever a person or a server wrote: a 100,000-character name or title, a
+// rating of 1e308, a routine of 20,003 entries, a server's copy in conflict. Each stays inside its row.
 TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
 {
     ShellTestModel shell;
@@ -432,12 +436,27 @@ TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
                                                                 {PayloadKey::note, JSONValue(huge)},
                                                                 {PayloadKey::rating, JSONValue(1e308)},
                                                                 {PayloadKey::date, JSONValue(today)}}));
+    const QString journalID = records.back().id;
     LocalRecord routine =
         record(RecordKind::routine,
                SharedPayload{{PayloadKey::name, JSONValue(huge)}, {PayloadKey::sessionIds, JSONValue(ids)}});
+    const QString routineID = routine.id;
     records.push_back(std::move(routine));
     records.push_back(record(RecordKind::preset, SharedPayload{{PayloadKey::name, JSONValue(huge)}}));
     shell.model->setRecords(std::move(records));
+    // The server's copy of the journal entry, as long as this device's.
+    LocalRecord remote = record(RecordKind::journal, SharedPayload{{PayloadKey::note, JSONValue(huge)}});
+    remote.id = journalID;
+    shell.model->setConflicts({Conflict{journalID, remote}});
+    // The routine's practice, under a title as long as the names.
+    PracticeList practices = shell.model->practices();
+    const auto entry = std::find_if(practices.begin(), practices.end(), [](const Practice& practice) {
+        return practice.id == QLatin1String("comfortable-breathing");
+    });
+    ASSERT_NE(entry, practices.end());
+    entry->title = huge;
+    const Practice longTitled = *entry;
+    shell.model->setPractices(std::move(practices));
     for (const WindowSize& size : sizes) {
         QWidget window;
         window.setObjectName(QStringLiteral("recordsWindow"));
@@ -452,6 +471,15 @@ TEST_P(LayoutCheck, OutsizedRecordTextsStayInsideTheirRows)
             root->select(page);
             check(&window, QStringLiteral("outsized-") + page.toLower(), size);
         }
+        // Sync is reached from the settings; here it stands on the records' own navigator.
+        root->detail()->push(new SyncView(*shell.model, *shell.theme));
+        check(&window, QStringLiteral("outsized-sync"), size);
+        root->detail()->pop();
+        root->select(QStringLiteral("Routines"));
+        root->detail()->push(new GroupDetail(*shell.model, *shell.player, *shell.theme, routineID));
+        check(&window, QStringLiteral("outsized-routine"), size);
+        root->detail()->push(new RoutineStepEditor(*shell.model, *shell.theme, routineID, longTitled));
+        check(&window, QStringLiteral("outsized-step-editor"), size);
     }
     reportFailures();
 }
