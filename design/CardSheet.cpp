@@ -166,15 +166,13 @@ bool CardSheet::focusNextPrevChild(bool next)
             order << widget;
         }
     }
-    if (order.isEmpty()) {
+    QWidget* to = FocusOrder::step(order, focusWidget(), next);
+    if (!to) {
         return false;
     }
-    const qsizetype at = order.indexOf(focusWidget());
-    const qsizetype count = order.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    if (m_scroll->widget() && m_scroll->widget()->isAncestorOf(order[to])) {
-        m_scroll->ensureWidgetVisible(order[to]);
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (m_scroll->widget() && m_scroll->widget()->isAncestorOf(to)) {
+        m_scroll->ensureWidgetVisible(to);
     }
     return true;
 }

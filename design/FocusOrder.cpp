@@ -80,4 +80,14 @@ QWidget* firstControl(QWidget* root)
     return nullptr;
 }
 
+QWidget* step(const QList<QWidget*>& stops, QWidget* current, bool next)
+{
+    if (stops.isEmpty()) {
+        return nullptr;
+    }
+    const qsizetype at = stops.indexOf(current);
+    const qsizetype count = stops.size();
+    return stops.at(at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count);
+}
+
 } // namespace veska::FocusOrder

@@ -18,4 +18,8 @@ void apply(QWidget* root);
 /// The first visible, enabled widget under `root` that Tab reaches, or null.
 QWidget* firstControl(QWidget* root);
 
+/// Where Tab (`next`) or Shift+Tab goes from `current` among `stops`, round at either end; from a
+/// widget that is none of them, the first or the last. Null when there are no stops.
+QWidget* step(const QList<QWidget*>& stops, QWidget* current, bool next);
+
 } // namespace veska::FocusOrder

@@ -173,18 +173,13 @@ bool SheetHost::focusNextPrevChild(bool next)
     }
     // Every Tab inside the sheet ends here (a widget hands the moves it does not take to its parent):
     // go round the sheet's own controls.
-    const QList<QWidget*> stops = tabStops();
-    if (stops.isEmpty()) {
-        return true;
-    }
     QWidget* current = QApplication::focusWidget();
     while (current && current->focusProxy()) {
         current = current->focusProxy();
     }
-    const qsizetype at = stops.indexOf(current);
-    const qsizetype count = stops.size();
-    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (QWidget* to = FocusOrder::step(tabStops(), current, next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
     return true;
 }
 

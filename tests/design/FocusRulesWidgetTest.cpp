@@ -6,6 +6,7 @@
 #include "WidgetFixture.h"
 
 #include "design/AppStyle.h"
+#include "design/CardSheet.h"
 #include "design/ChipToggle.h"
 #include "design/FocusRing.h"
 #include "design/SheetHost.h"
@@ -97,6 +98,34 @@ TEST_F(FocusFixture, ASheetTakesTheFocusKeepsTabInsideAndGivesItBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isPresented());
     EXPECT_EQ(QApplication::focusWidget(), open);
+}
+
+TEST_F(FocusFixture, ACardSheetKeepsTabGoingRoundItsOwnControls)
+{
+    auto* sheet = new CardSheet(model.theme(), QStringLiteral("Sheet"), window.get());
+    QList<QPushButton*> buttons;
+    sheet->setContent(content(&buttons));
+    sheet->open();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), buttons.at(0));
+
+    const struct {
+        Qt::Key key;
+        QPushButton* from;
+        QPushButton* to;
+    } moves[] = {
+        {Qt::Key_Tab, buttons.at(0), buttons.at(1)},
+        {Qt::Key_Tab, buttons.at(2), buttons.at(0)},
+        {Qt::Key_Backtab, buttons.at(0), buttons.at(2)},
+        {Qt::Key_Backtab, buttons.at(2), buttons.at(1)},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.from->text().toStdString() + (move.key == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+        move.from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(move.from, move.key);
+        EXPECT_EQ(QApplication::focusWidget(), move.to);
+    }
+    delete sheet;
 }
 
 TEST_F(FocusFixture, AClosedDialogGivesTheFocusBackToItsOpener)
