@@ -5,7 +5,8 @@
 # appears in the storage folder) and still quits cleanly.
 set -u
 app=$1
-[[ -n "${XDG_RUNTIME_DIR:-}" && -n "${XDG_DATA_HOME:-}" ]] || { echo "run me with with-session.sh"; exit 1; }
+source "$(dirname "$0")/instance-checks.sh"
+require_throwaway_session
 storage="$XDG_DATA_HOME/Veska"
 socket="$XDG_RUNTIME_DIR/orlenby.socket"
 
@@ -29,12 +30,7 @@ fi
 
 timeout 10 "$app" "veska://practice/quiet-rest"; rc=$?
 [[ $rc -eq 0 ]] || { echo "the second start ended with status $rc"; exit 1; }
-opened=""
-for _ in $(seq 100); do
-    if grep -qs '"quiet-rest"' "$storage"/active-*.json; then opened=yes; break; fi
-    sleep 0.1
-done
-[[ -n "$opened" ]] || { echo "the first instance did not open quiet-rest"; exit 1; }
+wait_for_checkpoint "$storage" quiet-rest || { echo "the first instance did not open quiet-rest"; exit 1; }
 kill -0 "$first" 2>/dev/null || { echo "the first instance ended"; exit 1; }
 
 kill -TERM "$first"

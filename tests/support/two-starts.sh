@@ -6,8 +6,8 @@
 set -u
 app=$1
 rounds=${2:-12}
-[[ -n "${XDG_RUNTIME_DIR:-}" && -n "${XDG_DATA_HOME:-}" && "$XDG_DATA_HOME" != "$HOME/.local/share" ]] \
-    || { echo "refusing to run outside a throw-away session (use with-session.sh)"; exit 1; }
+source "$(dirname "$0")/instance-checks.sh"
+require_throwaway_session
 storage="$XDG_DATA_HOME/Veska"
 pids=()
 trap 'for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done' EXIT
@@ -35,12 +35,7 @@ for round in $(seq "$rounds"); do
     [[ $rc -eq 0 ]] || { echo "round $round: the start that gave way ended with status $rc"; exit 1; }
     sleep 1
     alive "$kept" || { echo "round $round: neither start kept running"; exit 1; }
-    opened=""
-    for _ in $(seq 100); do
-        if grep -qs '"quiet-rest"' "$storage"/active-*.json; then opened=yes; break; fi
-        sleep 0.1
-    done
-    [[ -n "$opened" ]] || { echo "round $round: the link was not opened"; exit 1; }
+    wait_for_checkpoint "$storage" quiet-rest || { echo "round $round: the link was not opened"; exit 1; }
     kill -TERM "$kept"
     wait "$kept"; rc=$?
     pids=()
