@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -47,8 +46,7 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
 {
     // Step 1: initial values.
     if (m_environment.storageRoot.isEmpty()) {
-        m_environment.storageRoot =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+        m_environment.storageRoot = StorageFiles::defaultFolder();
     }
     if (!m_environment.secrets) {
         m_environment.secrets = std::make_shared<NoSecretStore>();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,6 +29,11 @@ QString relativeTo(const QString& folder, const QString& path)
 }
 
 } // namespace
+
+QString defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+}
 
 QString linkRefusal(const QString& relative)
 {

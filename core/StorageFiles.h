@@ -14,6 +14,9 @@ namespace veska::StorageFiles {
 // of a file in the folder goes through here and refuses such a link with a sentence, touching nothing.
 // The storage folder itself may be a link: the person may keep it on another disk.
 
+/// The person's storage folder: "Veska" in the user data folder (XDG_DATA_HOME).
+QString defaultFolder();
+
 /// The sentence for a link found at `relative`, a path inside the storage folder.
 QString linkRefusal(const QString& relative);
 

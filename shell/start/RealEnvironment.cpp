@@ -1,5 +1,6 @@
 #include "shell/start/RealEnvironment.h"
 
+#include "core/StorageFiles.h"
 #include "platform/EspeakSpeech.h"
 #include "platform/LibsecretStore.h"
 #include "platform/MprisNowPlaying.h"
@@ -7,8 +8,6 @@
 #include "platform/SettingsDefaults.h"
 #include "platform/SndfileRecordingPlayer.h"
 #include "session/StepChime.h"
-
-#include <QStandardPaths>
 
 #ifndef ORLENBY_DEFAULT_SERVER
 #define ORLENBY_DEFAULT_SERVER ""
@@ -25,8 +24,7 @@ const QString keychainService = QStringLiteral("com.corvane.veska.account");
 AppEnvironment realAppEnvironment()
 {
     AppEnvironment e;
-    e.storageRoot =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+    e.storageRoot = StorageFiles::defaultFolder();
     e.secrets = std::make_shared<LibsecretStore>(keychainService);
     e.clock = systemClock();
     e.defaultServer = QString::fromUtf8(ORLENBY_DEFAULT_SERVER);

@@ -13,7 +13,6 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -58,8 +57,7 @@ int runRemindCommand(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orlenby"));
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Veska");
+    const QString folder = StorageFiles::defaultFolder();
     const std::vector<ReminderRequest> schedule = DesktopNotificationCentre::readSchedule(folder);
     if (schedule.empty()) {
         return 0; // turned off since the timer was set
