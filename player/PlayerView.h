@@ -79,8 +79,6 @@ public:
     void setMixer(bool on);
 
     // ---- Parts, for the tests and keyboard focus ------------------------------------------------
-    PlayerLiveFace* liveFace() const { return m_liveFace; }
-    PlayerEndFace* endFace() const { return m_endFace; }
     QWidget* liveContent() const { return m_liveFace; }
     QWidget* completionContent() const { return m_endFace; }
     QLabel* titleLabel() const { return m_titleLabel; }
