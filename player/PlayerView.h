@@ -78,7 +78,7 @@ public:
     bool mixer() const { return m_liveFace->mixer(); }
     void setMixer(bool on);
 
-    // ---- Parts, for the tests and keyboard focus ------------------------------------------------
+    // ---- Widgets, for the tests and keyboard focus ----------------------------------------------
     QWidget* liveContent() const { return m_liveFace; }
     QWidget* completionContent() const { return m_endFace; }
     QLabel* titleLabel() const { return m_titleLabel; }

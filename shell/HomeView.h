@@ -55,7 +55,7 @@ public:
     /// The practices under "Again".
     std::vector<Practice> recent() const;
 
-    // Parts of the page, for the tests and keyboard focus.
+    // Widgets of the page, for the tests and keyboard focus.
     /// The update notice, or its empty place when none was handed in.
     QWidget* updateBanner() const { return m_updateBanner; }
     GoalTiles* goalTiles() const { return m_goalTiles; }

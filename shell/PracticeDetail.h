@@ -50,7 +50,7 @@ public:
     /// Whether the player sheet opened by this page is shown.
     bool playerShown() const { return m_playerShown; }
 
-    // Parts of the page, for the tests and keyboard focus.
+    // Widgets of the page, for the tests and keyboard focus.
     Artwork* artwork() const { return m_artwork; }
     QLabel* descriptionLabel() const { return m_description; }
     /// Null unless the practice has the goal "headache".

@@ -69,7 +69,7 @@ public:
     void showPlayer();
     void hidePlayer();
 
-    // Parts of the view, for the tests and keyboard focus.
+    // Widgets of the view, for the tests and keyboard focus.
     QListWidget* sidebar() const { return m_sidebar; }
     Navigator* detail() const { return m_detail; }
     QAbstractButton* syncButton() const { return m_sync; }
