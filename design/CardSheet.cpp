@@ -6,9 +6,11 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -100,6 +102,8 @@ void CardSheet::setMaximumCardWidth(int width)
 
 void CardSheet::restyle()
 {
+    // After the host beneath has taken the new theme.
+    QTimer::singleShot(0, this, &CardSheet::takeBeneath);
     if (m_heading) {
         m_heading->setFont(m_theme.displayFont(22));
         QPalette text = m_heading->palette();
@@ -133,14 +137,56 @@ void CardSheet::placeCard()
             content->hasHeightForWidth() ? content->heightForWidth(inner) : content->sizeHint().height();
     }
     height = std::max(0, std::min(height, area.height()));
-    m_card->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
-                        height);
+    const QRect placed(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
+                       height);
+    if (placed != m_card->geometry()) {
+        m_card->setGeometry(placed);
+        if (isVisible()) {
+            takeBeneath(); // the shadow moved with the card
+        }
+    }
+}
+
+void CardSheet::takeBeneath()
+{
+    QWidget* host = parentWidget();
+    m_beneath = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (!host || !isVisible() || geometry() != host->rect()) {
+        return;
+    }
+    const qreal dpr = host->devicePixelRatioF();
+    QPixmap beneath((QSizeF(size()) * dpr).toSize());
+    beneath.setDevicePixelRatio(dpr);
+    beneath.fill(host->palette().color(QPalette::Window));
+    {
+        QPainter painter(&beneath);
+        host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (QObject* child : host->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            // Only what lies beneath: the widgets before this one in the stacking order.
+            if (widget == this) {
+                break;
+            }
+            if (widget && !widget->isWindow() && widget->isVisible()) {
+                widget->render(&painter, widget->pos(), QRegion(),
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+        }
+        paintBackdrop(painter);
+    }
+    m_beneath = beneath;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    update();
 }
 
 bool CardSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         cover();
+        if (isVisible()) {
+            takeBeneath();
+        }
     } else if (m_scroll && watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest) {
         placeCard();
     }
@@ -152,6 +198,7 @@ void CardSheet::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     cover();
     raise();
+    takeBeneath();
     if (QWidget* first = FocusOrder::firstControl(m_card)) {
         first->setFocus(Qt::PopupFocusReason);
     }
@@ -177,9 +224,8 @@ bool CardSheet::focusNextPrevChild(bool next)
     return true;
 }
 
-void CardSheet::paintEvent(QPaintEvent*)
+void CardSheet::paintBackdrop(QPainter& painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * backdropOpacity))));
     // A soft shadow: a few widening, fading rounded rings under the card.
@@ -191,6 +237,20 @@ void CardSheet::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(card.adjusted(-grow, -grow, grow, grow), cardRadius + grow,
                                 cardRadius + grow);
     }
+}
+
+void CardSheet::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (!m_beneath.isNull()) {
+        const QRect exposed = event->rect();
+        const qreal dpr = m_beneath.devicePixelRatio();
+        painter.drawPixmap(
+            exposed, m_beneath,
+            QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+        return;
+    }
+    paintBackdrop(painter);
 }
 
 } // namespace veska

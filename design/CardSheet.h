@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 
 namespace veska {
@@ -13,7 +15,8 @@ class Theme;
 /// backdrop and shows, centred, a framed card (the page's colour, an outline and a soft shadow) with an
 /// optional heading over its content. The card is as tall as its content needs and never taller than
 /// the host allows; when the host is short the content scrolls inside the card, so no part of it is
-/// ever out of reach. Nothing under the backdrop is cut through: it is covered whole. Escape rejects,
+/// ever out of reach. Nothing under the backdrop is cut through: it is covered whole, and while the sheet
+/// is shown what lies beneath stands still, drawn as it was when the sheet came. Escape rejects,
 /// as in any dialog, and Tab stays inside the card.
 class CardSheet : public QDialog {
     Q_OBJECT
@@ -44,12 +47,20 @@ private:
     void cover();
     void placeCard();
     void restyle();
+    /// Draws the host beneath the sheet (all but the sheet), the backdrop and the card's shadow into
+    /// `m_beneath`.
+    void takeBeneath();
+    void paintBackdrop(QPainter& painter) const;
 
     Theme& m_theme;
     QWidget* m_card = nullptr;
     QLabel* m_heading = nullptr;
     QScrollArea* m_scroll = nullptr;
     int m_maximumWidth = 520;
+    // What lies under the card, as it stood when the sheet came (again on a resize, a new card size or
+    // a new theme), dimmed, with the shadow. With it the sheet is opaque: a change inside the card (a
+    // frame of the motion over the scene) repaints neither the host's page beneath nor the shadow.
+    QPixmap m_beneath;
 };
 
 } // namespace veska

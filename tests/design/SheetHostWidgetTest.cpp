@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "design/CardSheet.h"
 #include "design/SheetHost.h"
 #include "design/Theme.h"
 
@@ -69,6 +70,40 @@ TEST(SheetHost, ShowsTheWindowBeneathAsItStoodAndPaintsItNoMoreUntilClosed)
     host->dismiss();
     settle(20);
     EXPECT_FALSE(host->testAttribute(Qt::WA_OpaquePaintEvent));
+    page->update();
+    settle(20);
+    EXPECT_GT(count.paints, 0);
+}
+
+// The card sheet inside a page does the same for what lies under its backdrop and shadow.
+TEST(CardSheet, ShowsTheHostBeneathAsItStoodAndPaintsItNoMoreUntilClosed)
+{
+    Theme theme;
+    QWidget host;
+    host.resize(400, 300);
+    auto* page = new QWidget(&host);
+    page->setGeometry(host.rect());
+    const QColor blue(0x20, 0x40, 0x60);
+    fill(*page, blue);
+    host.show();
+    settle(20);
+
+    auto* sheet = new CardSheet(theme, QStringLiteral("Imagery"), &host);
+    sheet->setContent(new QWidget);
+    sheet->open();
+    settle(20);
+    EXPECT_TRUE(sheet->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage shown = host.grab().toImage();
+    EXPECT_TRUE(sameColour(pixel(shown, 3, 3), blend(blue, Qt::black, 0.45)));
+
+    PaintCount count(page);
+    page->update();
+    sheet->card()->update();
+    settle(20);
+    EXPECT_EQ(count.paints, 0);
+
+    sheet->done(QDialog::Accepted);
+    settle(20);
     page->update();
     settle(20);
     EXPECT_GT(count.paints, 0);
