@@ -1,5 +1,7 @@
 #include "core/Ambient.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,14 +10,7 @@
 namespace veska {
 namespace {
 
-QSet<QString> pick(std::initializer_list<const char*> ids)
-{
-    QSet<QString> set;
-    for (const char* id : ids) {
-        set.insert(QString::fromUtf8(id));
-    }
-    return set;
-}
+using test::idSet;
 
 QStringList list(std::initializer_list<const char*> ids)
 {
@@ -90,38 +85,38 @@ TEST(Ambient, SuggestionsScoreFirstPracticesTwiceAndBreakTiesById)
         int limit;
         QStringList expected;
     } cases[] = {
-        {pick({"neck", "shoulders", "upper-back"}), 3,
+        {idSet({"neck", "shoulders", "upper-back"}), 3,
          list({"desk-reset", "release-tension", "outdoor-pause"})},
-        {pick({"jaw", "chest", "stomach"}), 3,
+        {idSet({"jaw", "chest", "stomach"}), 3,
          list({"comfortable-breathing", "evening-body-scan", "release-tension"})},
-        {pick({"forehead"}), 3, list({"quiet-rest", "comfort-guide"})},
-        {pick({"forehead", "temples"}), 3, list({"quiet-rest", "comfort-guide"})},
-        {pick({"jaw", "chest", "stomach"}), 10,
+        {idSet({"forehead"}), 3, list({"quiet-rest", "comfort-guide"})},
+        {idSet({"forehead", "temples"}), 3, list({"quiet-rest", "comfort-guide"})},
+        {idSet({"jaw", "chest", "stomach"}), 10,
          list({"comfortable-breathing", "evening-body-scan", "release-tension", "five-senses",
                "humming-pause", "worry-to-next-step"})},
-        {pick({"neck", "nowhere"}), 3, list({"release-tension", "desk-reset"})},
-        {pick({"nowhere"}), 3, {}},
+        {idSet({"neck", "nowhere"}), 3, list({"release-tension", "desk-reset"})},
+        {idSet({"nowhere"}), 3, {}},
         {{}, 3, {}},
-        {pick({"neck"}), 0, {}},
-        {pick({"neck"}), -2, {}},
+        {idSet({"neck"}), 0, {}},
+        {idSet({"neck"}), -2, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringList(c.picked.values()).join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(Ambient::suggestions(c.picked, c.limit), c.expected);
     }
-    EXPECT_EQ(Ambient::suggestions(pick({"jaw"})), list({"release-tension", "humming-pause"}));
+    EXPECT_EQ(Ambient::suggestions(idSet({"jaw"})), list({"release-tension", "humming-pause"}));
 }
 
 TEST(Ambient, HeadTestAndLabelsFollowTheTableNotThePickOrder)
 {
-    EXPECT_TRUE(Ambient::includesHead(pick({"neck", "jaw"})));
-    EXPECT_FALSE(Ambient::includesHead(pick({"neck", "chest"})));
+    EXPECT_TRUE(Ambient::includesHead(idSet({"neck", "jaw"})));
+    EXPECT_FALSE(Ambient::includesHead(idSet({"neck", "chest"})));
     EXPECT_FALSE(Ambient::includesHead({}));
-    EXPECT_FALSE(Ambient::includesHead(pick({"Jaw", "nowhere"})));
+    EXPECT_FALSE(Ambient::includesHead(idSet({"Jaw", "nowhere"})));
 
-    EXPECT_EQ(Ambient::labels(pick({"stomach", "forehead"})), QStringLiteral("Forehead, Stomach"));
+    EXPECT_EQ(Ambient::labels(idSet({"stomach", "forehead"})), QStringLiteral("Forehead, Stomach"));
     EXPECT_EQ(Ambient::labels({}), QString());
-    EXPECT_EQ(Ambient::labels(pick({"nowhere", "chest"})), QStringLiteral("Chest / breath"));
+    EXPECT_EQ(Ambient::labels(idSet({"nowhere", "chest"})), QStringLiteral("Chest / breath"));
     QSet<QString> all;
     for (const Ambient::Area& a : Ambient::areas()) {
         all.insert(a.id);

@@ -3,6 +3,7 @@
 #include "core/Ambient.h"
 #include "core/RecordKinds.h"
 #include "core/VeskaError.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@
 namespace veska {
 namespace {
 
-QSet<QString> pick(std::initializer_list<const char*> ids)
-{
-    QSet<QString> set;
-    for (const char* id : ids) {
-        set.insert(QString::fromUtf8(id));
-    }
-    return set;
-}
+using test::idSet;
 
 TEST(BodyMap, TheDesignSpaceIsFittedByItsSmallerRatioAndCentredAcross)
 {
@@ -86,10 +80,10 @@ TEST(BodyMap, ThePayloadNamesTheTypeRatingAndLocations)
         double rating;
         const char* location;
     } cases[] = {
-        {pick({"jaw"}), 5, "headache", 5, "Jaw"},
-        {pick({"neck"}), 5, "stress", 5, "Neck"},
-        {pick({"stomach", "forehead"}), 7, "headache", 7, "Forehead, Stomach"},
-        {pick({"chest", "nowhere"}), 2.5, "stress", 3, "Chest / breath"},
+        {idSet({"jaw"}), 5, "headache", 5, "Jaw"},
+        {idSet({"neck"}), 5, "stress", 5, "Neck"},
+        {idSet({"stomach", "forehead"}), 7, "headache", 7, "Forehead, Stomach"},
+        {idSet({"chest", "nowhere"}), 2.5, "stress", 3, "Chest / breath"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 
 namespace veska::test {
@@ -62,6 +64,16 @@ void writeFile(const QString& path, const QByteArray& bytes);
 
 /// The folder with the test data files of the source tree.
 QString sourceDir();
+
+/// A set of ids written as a list of literals.
+inline QSet<QString> idSet(std::initializer_list<const char*> ids)
+{
+    QSet<QString> set;
+    for (const char* id : ids) {
+        set.insert(QString::fromUtf8(id));
+    }
+    return set;
+}
 
 } // namespace veska::test
 
