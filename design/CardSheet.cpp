@@ -2,6 +2,7 @@
 
 #include "design/FocusOrder.h"
 #include "design/RoundedShapes.h"
+#include "design/SheetBackdrop.h"
 #include "design/Theme.h"
 
 #include <QEvent>
@@ -155,24 +156,9 @@ void CardSheet::takeBeneath()
     if (!host || !isVisible() || geometry() != host->rect()) {
         return;
     }
-    const qreal dpr = host->devicePixelRatioF();
-    QPixmap beneath((QSizeF(size()) * dpr).toSize());
-    beneath.setDevicePixelRatio(dpr);
-    beneath.fill(host->palette().color(QPalette::Window));
+    QPixmap beneath = SheetBackdrop::beneath(host, this);
     {
         QPainter painter(&beneath);
-        host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        for (QObject* child : host->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            // Only what lies beneath: the widgets before this one in the stacking order.
-            if (widget == this) {
-                break;
-            }
-            if (widget && !widget->isWindow() && widget->isVisible()) {
-                widget->render(&painter, widget->pos(), QRegion(),
-                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            }
-        }
         paintBackdrop(painter);
     }
     m_beneath = beneath;
@@ -243,11 +229,7 @@ void CardSheet::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!m_beneath.isNull()) {
-        const QRect exposed = event->rect();
-        const qreal dpr = m_beneath.devicePixelRatio();
-        painter.drawPixmap(
-            exposed, m_beneath,
-            QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+        SheetBackdrop::blit(painter, m_beneath, event->rect());
         return;
     }
     paintBackdrop(painter);

@@ -4,6 +4,7 @@
 #include "design/Icons.h"
 #include "design/Navigator.h"
 #include "design/RoundedShapes.h"
+#include "design/SheetBackdrop.h"
 #include "design/Theme.h"
 
 #include <QApplication>
@@ -121,6 +122,8 @@ void SheetHost::present(QWidget* content, const CancelItem& cancel)
     }
     if (!m_presented) {
         cover();
+        // On top first, so that everything else in the window counts as beneath.
+        raise();
         takeBeneath();
     }
     m_presented = true;
@@ -222,20 +225,9 @@ void SheetHost::takeBeneath()
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
-    const qreal dpr = m_window->devicePixelRatioF();
-    QPixmap beneath((QSizeF(m_window->size()) * dpr).toSize());
-    beneath.setDevicePixelRatio(dpr);
-    beneath.fill(m_window->palette().color(QPalette::Window));
+    QPixmap beneath = SheetBackdrop::beneath(m_window, this);
     {
         QPainter painter(&beneath);
-        m_window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        for (QObject* child : m_window->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && widget != this && !widget->isWindow() && widget->isVisible()) {
-                widget->render(&painter, widget->pos(), QRegion(),
-                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            }
-        }
         // Dimmed once here, so a repaint is a copy and no translucent fill.
         painter.fillRect(QRect(QPoint(), m_window->size()),
                          QColor(0, 0, 0, int(std::lround(255 * backdropOpacity))));
@@ -249,11 +241,7 @@ void SheetHost::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!m_beneath.isNull()) {
-        const QRect exposed = event->rect();
-        const qreal dpr = m_beneath.devicePixelRatio();
-        painter.drawPixmap(
-            exposed, m_beneath,
-            QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+        SheetBackdrop::blit(painter, m_beneath, event->rect());
         return;
     }
     painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * backdropOpacity))));

@@ -109,4 +109,25 @@ TEST(CardSheet, ShowsTheHostBeneathAsItStoodAndPaintsItNoMoreUntilClosed)
     EXPECT_GT(count.paints, 0);
 }
 
+// A window's sheet host is often made before the pages it will cover: they are beneath it all the same.
+TEST(SheetHost, ShowsAPageMadeAfterItBeneathIt)
+{
+    Theme theme;
+    QWidget window;
+    window.resize(400, 300);
+    SheetHost* host = SheetHost::of(theme, &window);
+    ASSERT_NE(host, nullptr);
+    auto* page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    const QColor green(0x30, 0x60, 0x40);
+    fill(*page, green);
+    window.show();
+    settle(20);
+
+    host->present(new QWidget, SheetHost::CancelItem{QString(), QStringLiteral("Done"), QString()});
+    settle(20);
+    const QImage shown = window.grab().toImage();
+    EXPECT_TRUE(sameColour(pixel(shown, 10, 10), blend(green, Qt::black, 0.45)));
+}
+
 } // namespace veska::test
