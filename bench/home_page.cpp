@@ -5,15 +5,12 @@
 // person's profile, settings, keyring or sound card.
 
 #include "BenchProfile.h"
+#include "bench/SilentPlayer.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/AppModel.h"
 #include "design/Theme.h"
 #include "session/PlayerModel.h"
 #include "shell/HomeView.h"
-#include "tests/support/FakeAudioOutput.h"
-#include "tests/support/FakeRecordingPlayer.h"
-#include "tests/support/FakeSpeech.h"
-#include "tests/support/MemoryDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,22 +20,11 @@ using namespace veska;
 
 namespace {
 
-PlayerEnvironment silentPlayer()
-{
-    PlayerEnvironment env;
-    env.audioOutputs = FakeAudioOutput::factory(std::make_shared<FakeAudioOutput::State>());
-    env.recordings = std::make_shared<FakeRecordingPlayerFactory>();
-    env.speech = std::make_shared<FakeSpeech>();
-    env.chime = [](float) {};
-    env.defaults = std::make_shared<MemoryDefaults>();
-    return env;
-}
-
 void HomePage(benchmark::State& state)
 {
     bench::Profile profile(int(state.range(0)));
     AppModel model(profile.environment());
-    PlayerModel player(model, silentPlayer());
+    PlayerModel player(model, bench::silentPlayer());
     Theme theme;
     for (auto _ : state) {
         std::unique_ptr<HomeView> page = std::make_unique<HomeView>(model, player, theme);

@@ -4,6 +4,7 @@
 // scroll into view). Target: under 50 ms each. Runs offscreen in temporary folders with an in-memory
 // secret store: never the person's profile, settings or keyring.
 
+#include "bench/SilentPlayer.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
@@ -13,10 +14,6 @@
 #include "records/OfflineView.h"
 #include "records/SyncView.h"
 #include "session/PlayerModel.h"
-#include "tests/support/FakeAudioOutput.h"
-#include "tests/support/FakeRecordingPlayer.h"
-#include "tests/support/FakeSpeech.h"
-#include "tests/support/MemoryDefaults.h"
 #include "tests/support/MemorySecretStore.h"
 
 #include <QApplication>
@@ -55,13 +52,8 @@ struct LibraryProfile {
         environment.clock = [] { return QDateTime(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC); };
         model = std::make_unique<BenchModel>(environment);
         // A player on fakes: no sound device, no speech, nothing written.
-        PlayerEnvironment env;
+        PlayerEnvironment env = bench::silentPlayer();
         env.uptime = [this] { return uptime; };
-        env.audioOutputs = FakeAudioOutput::factory(std::make_shared<FakeAudioOutput::State>());
-        env.recordings = std::make_shared<FakeRecordingPlayerFactory>();
-        env.speech = std::make_shared<FakeSpeech>();
-        env.chime = [](float) {};
-        env.defaults = std::make_shared<MemoryDefaults>();
         env.writeCheckpoint = [](const QString&, const SessionCheckpoint&) {};
         player = std::make_unique<PlayerModel>(*model, env);
     }

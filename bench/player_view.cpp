@@ -6,6 +6,7 @@
 // clock ticked by hand): never the person's profile, keyring or sound card.
 
 #include "BenchProfile.h"
+#include "bench/SilentPlayer.h"
 #include "core/Catalog.h"
 #include "design/Fonts.h"
 #include "design/Navigator.h"
@@ -13,10 +14,6 @@
 #include "design/ThemeApplier.h"
 #include "player/PlayerView.h"
 #include "session/PlayerModel.h"
-#include "tests/support/FakeAudioOutput.h"
-#include "tests/support/FakeRecordingPlayer.h"
-#include "tests/support/FakeSpeech.h"
-#include "tests/support/MemoryDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,13 +38,8 @@ struct Screen {
     explicit Screen(const QString& pattern)
     {
         model = std::make_unique<AppModel>(profile.environment());
-        PlayerEnvironment env;
+        PlayerEnvironment env = bench::silentPlayer();
         env.uptime = [this] { return uptime; };
-        env.audioOutputs = FakeAudioOutput::factory(std::make_shared<FakeAudioOutput::State>());
-        env.recordings = std::make_shared<FakeRecordingPlayerFactory>();
-        env.speech = std::make_shared<FakeSpeech>();
-        env.chime = [](float) {};
-        env.defaults = std::make_shared<MemoryDefaults>();
         env.writeCheckpoint = [](const QString&, const SessionCheckpoint&) {};
         env.tickIntervalMs = 0;
         player = std::make_unique<PlayerModel>(*model, env);

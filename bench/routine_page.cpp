@@ -6,15 +6,12 @@
 // person's profile, keyring or sound card.
 
 #include "BenchProfile.h"
+#include "bench/SilentPlayer.h"
 #include "bench/WidgetBenchMain.h"
 #include "design/Navigator.h"
 #include "design/Theme.h"
 #include "records/GroupDetail.h"
 #include "session/PlayerModel.h"
-#include "tests/support/FakeAudioOutput.h"
-#include "tests/support/FakeRecordingPlayer.h"
-#include "tests/support/FakeSpeech.h"
-#include "tests/support/MemoryDefaults.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -50,13 +47,8 @@ struct RoutineProfile {
             first.store().save(first.scope(), {routine});
         }
         model = std::make_unique<AppModel>(profile.environment());
-        PlayerEnvironment env;
+        PlayerEnvironment env = bench::silentPlayer();
         env.uptime = [this] { return uptime; };
-        env.audioOutputs = FakeAudioOutput::factory(std::make_shared<FakeAudioOutput::State>());
-        env.recordings = std::make_shared<FakeRecordingPlayerFactory>();
-        env.speech = std::make_shared<FakeSpeech>();
-        env.chime = [](float) {};
-        env.defaults = std::make_shared<MemoryDefaults>();
         env.writeCheckpoint = [](const QString&, const SessionCheckpoint&) {};
         env.tickIntervalMs = 0;
         player = std::make_unique<PlayerModel>(*model, env);

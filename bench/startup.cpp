@@ -7,16 +7,13 @@
 // person's profile, keyring or sound card. bench/startup.sh measures the real binary beside a bare window.
 
 #include "BenchProfile.h"
+#include "bench/SilentPlayer.h"
 #include "core/AppModel.h"
 #include "core/RecordKinds.h"
 #include "design/Fonts.h"
 #include "design/ThemeApplier.h"
 #include "platform/DesktopNotificationCentre.h"
 #include "shell/VeskaApp.h"
-#include "tests/support/FakeAudioOutput.h"
-#include "tests/support/FakeRecordingPlayer.h"
-#include "tests/support/FakeSpeech.h"
-#include "tests/support/MemoryDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,17 +28,6 @@ using namespace veska;
 namespace {
 
 using bench::Profile;
-
-PlayerEnvironment silentPlayer()
-{
-    PlayerEnvironment env;
-    env.audioOutputs = FakeAudioOutput::factory(std::make_shared<FakeAudioOutput::State>());
-    env.recordings = std::make_shared<FakeRecordingPlayerFactory>();
-    env.speech = std::make_shared<FakeSpeech>();
-    env.chime = [](float) {};
-    env.defaults = std::make_shared<MemoryDefaults>();
-    return env;
-}
 
 double residentMegabytes()
 {
@@ -64,7 +50,7 @@ void StartToFirstShownWindow(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        VeskaApp app(profile.environment(), silentPlayer(), DesktopNotificationCentre::factory());
+        VeskaApp app(profile.environment(), bench::silentPlayer(), DesktopNotificationCentre::factory());
         app.showMainWindow();
         QWindow* window = app.mainWindow()->windowHandle();
         while (!window || !window->isExposed()) {
