@@ -62,7 +62,7 @@ ScenePreview::ScenePreview(Theme& theme, const QString& method, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumHeight(160);
     connect(&theme, &Theme::changed, this, [this] {
-        m_picture = QImage();
+        m_picture.clear();
         update();
     });
 }
@@ -92,7 +92,7 @@ void ScenePreview::show(const QString& choice, const std::optional<QImage>& imag
     } else {
         setAccessibleName(choice + QStringLiteral(" static color background"));
     }
-    m_picture = QImage();
+    m_picture.clear();
     // Every picture but the bare "Choose a personal image first." covers the whole preview: then Qt
     // need not draw the card, the sheets and the page beneath it for each frame of the motion on top.
     setAttribute(Qt::WA_OpaquePaintEvent, choice != myImage || image.has_value());
@@ -135,21 +135,7 @@ QSize ScenePreview::sizeHint() const
 
 void ScenePreview::paintEvent(QPaintEvent* event)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_picture.isNull() || m_picture.size() != pixels) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(dpr);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        paintPicture(picture, QRectF(rect()));
-    }
-    // Only what was exposed, one to one: no scaling, no gradient, no pooled threads.
-    const QRect exposed = event->rect();
-    QPainter painter(this);
-    painter.drawImage(
-        exposed, m_picture,
-        QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+    m_picture.paint(*this, *event, [this](QPainter& painter) { paintPicture(painter, QRectF(rect())); });
 }
 
 void ScenePreview::paintPicture(QPainter& painter, const QRectF& area)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Catalog.h"
+#include "design/KeptPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -55,10 +56,8 @@ private:
     QWidget* m_header = nullptr;
     QString m_choice;
     std::optional<QImage> m_image;
-    // The picture as last drawn, at the screen's pixels; null when it must be drawn again. The motion
-    // over the preview repaints it up to 30 times a second, and a blit of this costs a fraction of
-    // scaling the photo or filling the gradients anew.
-    QImage m_picture;
+    // The motion over the preview repaints it up to 30 times a second.
+    KeptPicture m_picture;
 };
 
 /// The "Imagery" sheet: a visual setting with gentle motion, rain and a slow dim for sleep over it, the

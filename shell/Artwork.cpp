@@ -43,7 +43,7 @@ Artwork::Artwork(AppModel& model, Theme& theme, const Practice& practice, double
         const Palette p = m_theme.palette();
         m_title->setFont(Theme::font(p.displayFont(32)));
         m_chips->setTint(Theme::primary(p));
-        m_picture = QImage();
+        m_picture.clear();
         update();
     };
     restyle();
@@ -56,7 +56,7 @@ void Artwork::setPractice(const Practice& practice)
     m_practice = practice;
     m_title->setText(practice.title);
     m_chips->setPractice(practice);
-    m_picture = QImage();
+    m_picture.clear();
     update();
     if (!sameImage) {
         // The running download is for the old image: its result is no longer wanted.
@@ -109,7 +109,7 @@ void Artwork::start()
 void Artwork::accept(const QImage& photo)
 {
     m_photo = photo;
-    m_picture = QImage();
+    m_picture.clear();
     update();
     Q_EMIT photoLoaded();
 }
@@ -124,13 +124,7 @@ void Artwork::reportFailure(const QString& sentence)
 
 void Artwork::paintEvent(QPaintEvent* event)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_picture.isNull() || m_picture.size() != pixels) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(dpr);
-        m_picture.fill(Qt::transparent);
-        QPainter painter(&m_picture);
+    m_picture.paint(*this, *event, [this](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF box(rect());
@@ -148,12 +142,7 @@ void Artwork::paintEvent(QPaintEvent* event)
         shade.setColorAt(0.5, Shapes::withOpacity(p.backgroundColor, 0.55));
         shade.setColorAt(1, Shapes::withOpacity(p.backgroundColor, 0.96));
         painter.fillRect(box, shade);
-    }
-    const QRect exposed = event->rect();
-    QPainter painter(this);
-    painter.drawImage(
-        exposed, m_picture,
-        QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
+    });
 }
 
 } // namespace veska

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Catalog.h"
+#include "design/KeptPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -64,10 +65,8 @@ private:
     Practice m_practice;
     double m_height;
     QImage m_photo;
-    // The picture as last drawn, at the screen's pixels; null when it must be drawn again. Over the
-    // imagery card's moving scene it is shown up to 30 times a second, and a blit costs a fraction of
-    // the gradients, the photo's scaling and the shade drawn anew.
-    QImage m_picture;
+    // Over the imagery card's moving scene it is shown up to 30 times a second.
+    KeptPicture m_picture;
     QLabel* m_title;
     MetaChips* m_chips;
     PhotoLoader* m_loader;
