@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <forward_list>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -243,6 +244,27 @@ template <class T> QByteArray encodeValue(const T& value)
 
 /// Parses bytes as JSON into a document; a failure is a DecodeError with a readable sentence.
 JSONValue parseJson(const QByteArray& bytes);
+
+/// One element of a JSON array as it is read: its value (which the taker may move from), its index and
+/// where its text lies in the bytes.
+struct JsonElement {
+    JSONValue& value;
+    long index;
+    qsizetype offset;
+    qsizetype length;
+};
+using JsonElementTaker = std::function<void(JsonElement&)>;
+
+/// Parses bytes holding a JSON array element by element, handing each to `take` as soon as it is read,
+/// so a long list never stands whole in memory. False, with nothing taken, when the text is not an
+/// array; a failure is the DecodeError of parseJson, thrown after the elements before it were taken.
+bool parseJsonElements(const QByteArray& bytes, const JsonElementTaker& take);
+
+/// As parseJsonElements for the bytes [from, to) alone, read as elements of an array separated by
+/// commas, without the brackets; the first element gets the index `firstIndex`. A part of an array's
+/// text that does not begin and end on the boundaries of its elements fails.
+void parseJsonElementRun(const QByteArray& bytes, qsizetype from, qsizetype to, long firstIndex,
+                         const JsonElementTaker& take);
 
 /// Appends `s` as a JSON string (quotes and escapes included) to `out`.
 void appendJsonString(QByteArray& out, const QString& s);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <locale.h>
 #include <string>
@@ -43,6 +44,57 @@ public:
             fail();
         }
         return v;
+    }
+
+    // A top-level array read one element at a time; false, having read nothing, when the text is not
+    // an array. The elements are checked exactly as inside a document.
+    bool elements(const char* origin, const JsonElementTaker& take)
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != '[') {
+            return false;
+        }
+        ++m_p;
+        skipSpace();
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            run(origin, 0, take, true);
+        }
+        skipSpace();
+        if (m_p != m_end) {
+            fail();
+        }
+        return true;
+    }
+
+    // Elements separated by commas up to the end of the text (or, inside an array, up to its closing
+    // bracket, which is then passed).
+    void run(const char* origin, long index, const JsonElementTaker& take, bool bracketed)
+    {
+        for (;;) {
+            skipSpace();
+            const char* begin = m_p;
+            JSONValue element = value(1);
+            JsonElement taken{element, index++, begin - origin, m_p - begin};
+            take(taken);
+            skipSpace();
+            if (m_p == m_end) {
+                if (bracketed) {
+                    fail();
+                }
+                return;
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (bracketed && *m_p == ']') {
+                ++m_p;
+                return;
+            }
+            fail();
+        }
     }
 
 private:
@@ -465,6 +517,19 @@ JSONValue parseJson(const QByteArray& bytes)
 {
     Parser parser(bytes.constData(), bytes.constData() + bytes.size());
     return parser.document();
+}
+
+bool parseJsonElements(const QByteArray& bytes, const JsonElementTaker& take)
+{
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
+    return parser.elements(bytes.constData(), take);
+}
+
+void parseJsonElementRun(const QByteArray& bytes, qsizetype from, qsizetype to, long firstIndex,
+                         const JsonElementTaker& take)
+{
+    Parser parser(bytes.constData() + from, bytes.constData() + to);
+    parser.run(bytes.constData(), firstIndex, take, false);
 }
 
 } // namespace veska

@@ -15,7 +15,9 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <exception>
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <thread>
 
 namespace veska {
@@ -48,105 +50,129 @@ QByteArray sharedPart(const QByteArray& whole, qsizetype from, qsizetype length)
     return QByteArray(std::move(part));
 }
 
-// The texts of the elements of a compact JSON array as our encoder writes it ("[a,b,c]", no white space
-// between elements), each a part of `content`; empty when `content` is not of that form.
-std::vector<QByteArray> elementTexts(const QByteArray& content)
-{
-    std::vector<QByteArray> texts;
-    const char* p = content.constData();
-    const qsizetype n = content.size();
-    if (n < 2 || p[0] != '[' || p[n - 1] != ']') {
-        return {};
-    }
-    int depth = 0;
-    bool inString = false;
-    qsizetype start = 1;
-    for (qsizetype i = 1; i < n - 1; ++i) {
-        const char c = p[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            texts.push_back(sharedPart(content, start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < n - 1) {
-        texts.push_back(sharedPart(content, start, n - 1 - start));
-    }
-    return texts;
-}
+// A file's records, with where each one's text lies in the file's plain text.
+struct DecodedRecords {
+    std::vector<LocalRecord> records;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
 
-// A copy of `value` that holds none of its texts: every string is made anew. The names of members stay
-// shared; a document has few of them.
-JSONValue detached(const JSONValue& value)
-{
-    if (const QString* text = value.stringIf()) {
-        return JSONValue(QString(text->constData(), text->size()));
+    void take(JsonElement& element, const JsonPath& root)
+    {
+        LocalRecord record;
+        decodeValue(element.value, record, JsonPath{&root, nullptr, element.index});
+        records.push_back(std::move(record));
+        spans.emplace_back(element.offset, element.length);
     }
-    if (const JSONObject* object = value.objectIf()) {
-        JSONObject members;
-        members.reserve(object->size());
-        for (const auto& [name, member] : *object) {
-            members.emplace_hint(members.end(), name, detached(member));
-        }
-        return JSONValue(std::move(members));
-    }
-    if (const JSONArray* array = value.arrayIf()) {
-        JSONArray elements;
-        elements.reserve(array->size());
-        for (const JSONValue& element : *array) {
-            elements.push_back(detached(element));
-        }
-        return JSONValue(std::move(elements));
-    }
-    return value;
-}
+};
 
-// The records of a file's JSON text. The allocator gives each thread its own heap: the document is read
-// on a short-lived thread of its own, and each record is decoded here from a detached copy of its
-// element. The records then lie together in this thread's heap, and the document's heap, with all the
-// small holes reading leaves, comes free as a whole that can be given back. Decoding the document in
-// place would leave those holes scattered between the records for as long as they live.
-std::vector<LocalRecord> decodeRecords(const QByteArray& content)
+// The records of a file's JSON text in one pass, each decoded as soon as the parser has read it: the
+// list never stands whole in memory as a document beside the records, and what reading one record
+// leaves behind is taken again by the next, so the records lie together in the heap.
+DecodedRecords decodeInOrder(const QByteArray& content)
 {
-    JSONValue document;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            document = parseJson(content);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    reader.join();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
     const JsonPath root;
-    const JSONArray* array = document.arrayIf();
-    if (!array) {
+    DecodedRecords decoded;
+    const bool list = parseJsonElements(content, [&](JsonElement& element) { decoded.take(element, root); });
+    if (!list) {
+        parseJson(content); // says what is wrong when it is no JSON at all
         throwWrongKind(root, "a list");
     }
-    std::vector<LocalRecord> records;
-    records.reserve(array->size());
-    long i = 0;
-    for (const JSONValue& element : *array) {
-        JSONValue copy = detached(element);
-        LocalRecord record;
-        decodeValue(copy, record, JsonPath{&root, nullptr, i++});
-        records.push_back(std::move(record));
+    return decoded;
+}
+
+// Where a part of a compact list of objects may begin at or after `at`: just after a "}," followed by
+// "{". Such a place can also lie inside a text or inside a record; reading the parts then fails.
+qsizetype partBegin(const QByteArray& content, qsizetype at, qsizetype end)
+{
+    const char* p = content.constData();
+    while (at + 2 < end) {
+        const void* brace = std::memchr(p + at, '}', std::size_t(end - 2 - at));
+        if (!brace) {
+            return -1;
+        }
+        const qsizetype i = static_cast<const char*>(brace) - p;
+        if (p[i + 1] == ',' && p[i + 2] == '{') {
+            return i + 2;
+        }
+        at = i + 1;
     }
-    return records;
+    return -1;
+}
+
+// The records of a long compact list ("[{…},{…}]", as the store writes it) read in a few parts side by
+// side, each from a place that looks like the start of a record. The first part begins where the list
+// does, so when every part reads without a fault each one ended exactly on the boundary of a record
+// and the next began on one: the parts are the list. Any fault, and nothing is returned: the list is
+// then read in one pass, which gives the records, or the fault, as they stand.
+std::optional<DecodedRecords> decodeInParts(const QByteArray& content)
+{
+    constexpr qsizetype leastPart = 256 * 1024;
+    const qsizetype n = content.size();
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const int wanted = int(std::min<qsizetype>(std::min(cores, 8U), n / leastPart));
+    if (wanted < 2 || content.at(0) != '[' || content.at(n - 1) != ']') {
+        return std::nullopt;
+    }
+    // Part k reads [begins[k], ends[k]); each but the last ends on the comma before the next.
+    std::vector<qsizetype> begins{1};
+    for (int k = 1; k < wanted; ++k) {
+        const qsizetype at = partBegin(content, std::max(begins.back() + 1, n * k / wanted), n - 1);
+        if (at < 0) {
+            break;
+        }
+        begins.push_back(at);
+    }
+    if (begins.size() < 2) {
+        return std::nullopt;
+    }
+    std::vector<qsizetype> ends;
+    for (std::size_t k = 1; k < begins.size(); ++k) {
+        ends.push_back(begins[k] - 1);
+    }
+    ends.push_back(n - 1);
+
+    const JsonPath root;
+    std::vector<DecodedRecords> parts(begins.size());
+    std::vector<char> failed(begins.size(), 0);
+    auto read = [&](std::size_t k) {
+        try {
+            parseJsonElementRun(content, begins[k], ends[k], 0,
+                                [&](JsonElement& element) { parts[k].take(element, root); });
+        } catch (...) {
+            failed[k] = 1;
+            parts[k] = {};
+        }
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        readers.emplace_back(read, k);
+    }
+    read(0);
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+        return std::nullopt;
+    }
+    std::size_t total = 0;
+    for (const DecodedRecords& part : parts) {
+        total += part.records.size();
+    }
+    DecodedRecords whole = std::move(parts.front());
+    whole.records.reserve(total);
+    whole.spans.reserve(total);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        std::move(parts[k].records.begin(), parts[k].records.end(), std::back_inserter(whole.records));
+        whole.spans.insert(whole.spans.end(), parts[k].spans.begin(), parts[k].spans.end());
+    }
+    return whole;
+}
+
+DecodedRecords decodeRecords(const QByteArray& content)
+{
+    if (std::optional<DecodedRecords> read = decodeInParts(content)) {
+        return std::move(*read);
+    }
+    return decodeInOrder(content);
 }
 
 const RecordStore::Snapshot& emptyList()
@@ -274,24 +300,31 @@ std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& seale
         if (!m_unprotect) {
             throw VeskaError("Encrypted record key is unavailable. Data is preserved.");
         }
-        content = m_unprotect(scope, bytes.mid(magicLength));
+        // The sealed part read in place: a copy would cost as much again as the file.
+        content = m_unprotect(
+            scope, QByteArray::fromRawData(bytes.constData() + magicLength, bytes.size() - magicLength));
     } else {
         content = bytes;
     }
-    auto records = decodeRecords(content);
+    DecodedRecords decoded = decodeRecords(content);
+    std::vector<LocalRecord>& records = decoded.records;
     // A sealed file was written by this store, as each record's text joined: those texts are kept for
     // the next write, so the first change after start does not encode every record again. Should the
     // texts not be what encoding gives (a file of another encoder), none is kept.
     texts.clear();
+    texts.resize(records.size());
     if (sealed && !records.empty()) {
-        texts = elementTexts(content);
-        if (texts.size() != records.size() || texts.front() != Codec::encode(records.front()) ||
-            texts.back() != Codec::encode(records.back())) {
-            texts.clear();
+        const auto part = [&](std::size_t i) {
+            return sharedPart(content, decoded.spans[i].first, decoded.spans[i].second);
+        };
+        if (part(0) == Codec::encode(records.front()) &&
+            part(records.size() - 1) == Codec::encode(records.back())) {
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                texts[i] = part(i);
+            }
         }
     }
-    texts.resize(records.size());
-    return records;
+    return std::move(records);
 }
 
 RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const

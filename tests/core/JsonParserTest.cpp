@@ -139,3 +139,60 @@ TEST(JsonParser, AgreesWithSimdjsonOnMutatedDocuments)
         }
     }
 }
+
+// A list read element by element gives what reading it whole gives: the same elements, or the same
+// refusal; what is not a list is left to the whole reader. Each element comes with where its text lies.
+TEST(JsonParser, AListReadByElementsIsTheListReadWhole)
+{
+    const QByteArray lists[] = {"[]",        "[ ]",   " [1, {\"a\":[2,{}]} ,\"x,]\\\"\"] ",
+                                "[[],[[]]]", "[1,]",  "[1 2]",
+                                "[",         "[1] x", "[1,\"\\u12\"]",
+                                "[,1]",      "{}",    "1",
+                                "",          "  "};
+    for (const QByteArray& text : lists) {
+        SCOPED_TRACE(text.toStdString());
+        const Outcome whole = readWith(parseJson, text);
+        std::vector<JSONValue> elements;
+        QByteArrayList spans;
+        std::optional<bool> isList;
+        QString refusal;
+        try {
+            isList = parseJsonElements(text, [&](JsonElement& e) {
+                EXPECT_EQ(e.index, long(elements.size()));
+                elements.push_back(e.value);
+                spans.append(text.mid(e.offset, e.length));
+            });
+        } catch (const DecodeError& e) {
+            refusal = e.message();
+        }
+        if (!whole.value) {
+            // Refused alike, or not taken for a list at all.
+            if (isList != std::optional<bool>(false)) {
+                EXPECT_EQ(refusal, whole.refusal);
+            }
+            continue;
+        }
+        ASSERT_TRUE(isList.has_value()) << refusal.toStdString();
+        ASSERT_EQ(*isList, whole.value->isArray());
+        if (!*isList) {
+            EXPECT_TRUE(elements.empty());
+            continue;
+        }
+        ASSERT_EQ(elements.size(), whole.value->arrayIf()->size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_TRUE(test::sameDocument(elements[i], (*whole.value->arrayIf())[i]));
+            EXPECT_TRUE(test::sameDocument(parseJson(spans[qsizetype(i)]), elements[i]));
+            EXPECT_EQ(spans[qsizetype(i)], spans[qsizetype(i)].trimmed());
+        }
+    }
+
+    // A run of elements must begin and end on their boundaries.
+    const QByteArray list = "[{\"a\":[{\"b\":1},{\"c\":2}]},{\"d\":3}]";
+    std::vector<JSONValue> run;
+    const auto take = [&](JsonElement& e) { run.push_back(e.value); };
+    parseJsonElementRun(list, 1, list.size() - 1, 0, take);
+    EXPECT_EQ(run.size(), 2U);
+    const qsizetype inner = list.indexOf("{\"c\"");
+    EXPECT_THROW(parseJsonElementRun(list, inner, list.size() - 1, 0, take), DecodeError);
+    EXPECT_THROW(parseJsonElementRun(list, 1, inner - 1, 0, take), DecodeError);
+}

@@ -645,3 +645,78 @@ TEST(RecordFileSamples, FilesOfAnotherFormAreWrittenAsTheRecordsEncode)
         EXPECT_TRUE(written.startsWith(canonical.chopped(1) + ','));
     }
 }
+
+namespace {
+
+// A long list as the store writes it (well over a megabyte), so that it is read in several parts at
+// once; `tricky` records hold texts and nested lists that look like the boundary between two records.
+std::vector<LocalRecord> longList(bool tricky)
+{
+    std::vector<LocalRecord> records;
+    for (int i = 0; i < 6000; ++i) {
+        LocalRecord r = rec(QStringLiteral("r%1").arg(i), RecordKind::journal, i % 7, i % 3 == 0,
+                            QStringLiteral("rev-%1").arg(i));
+        Payload payload{{PayloadKey::note,
+                         JSONValue(QStringLiteral("Slept badly, woke at four; a walk helped. ").repeated(4))},
+                        {PayloadKey::rating, JSONValue(i % 11)}};
+        if (tricky) {
+            payload[PayloadKey::note] = JSONValue(QStringLiteral("},{\"id\":\"fake\"},{ and \\ },{"));
+            payload[QStringLiteral("list")] =
+                JSONValue(JSONArray{JSONValue(JSONObject{{QStringLiteral("a"), 1}}),
+                                    JSONValue(JSONObject{{QStringLiteral("b"), 2}})});
+        }
+        r.payload = std::move(payload);
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+} // namespace
+
+// However the parts of a long file fall, the records read are the records written, in their order, and
+// a fault anywhere is reported as it stands, with the place of the record it lies in.
+TEST(RecordFileSamples, ALongFileReadsAsOneWhereverItsPartsFall)
+{
+    const auto same = [](const QString&, const QByteArray& bytes) { return bytes; };
+    for (const bool tricky : {false, true}) {
+        SCOPED_TRACE(tricky ? "texts like boundaries" : "plain texts");
+        const test::TempDir dir;
+        const std::vector<LocalRecord> written = longList(tricky);
+        const QByteArray text = Codec::encodeRecords(written);
+        ASSERT_GT(text.size(), 1 << 20);
+        RecordStore store(dir.path(), same, same);
+        writeFile(store.fileURL(scopeA), RecordStore::magic() + text);
+        const std::vector<LocalRecord> read = store.load(scopeA);
+        EXPECT_EQ(Codec::encodeRecords(read), text);
+
+        // A change writes the other records' texts as they were read.
+        store.upsert(scopeA, RecordKind::favorite, {}, QStringLiteral("new"), false);
+        std::vector<LocalRecord> expected = written;
+        expected.push_back(store.load(scopeA).back());
+        EXPECT_EQ(readFile(store.fileURL(scopeA)), RecordStore::magic() + Codec::encodeRecords(expected));
+    }
+
+    const QByteArray text = Codec::encodeRecords(longList(false));
+    const qsizetype late = text.indexOf("{\"deleted\":false,\"id\":\"r4500\"");
+    const struct {
+        const char* name;
+        QByteArray json;
+        std::string refusal;
+    } faults[] = {
+        {"a record without its id late in the list",
+         QByteArray(text).replace(late, int(qstrlen("{\"deleted\":false,\"id\"")),
+                                  "{\"deleted\":false,\"ix\""),
+         "The data could not be read: the value \"[4500].id\" is missing."},
+        {"a broken text late in the list", QByteArray(text).insert(late, "}"),
+         "The data could not be read: it is not valid JSON."},
+        {"a list left open", text.left(text.size() - 1), "The data could not be read: it is not valid JSON."},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        const test::TempDir dir;
+        RecordStore store(dir.path(), same, same);
+        writeFile(store.fileURL(scopeA), RecordStore::magic() + f.json);
+        EXPECT_EQ(failureOf([&] { store.load(scopeA); }), f.refusal);
+        EXPECT_EQ(readFile(store.fileURL(scopeA)), RecordStore::magic() + f.json);
+    }
+}
