@@ -164,7 +164,41 @@ QString LibsecretStore::applicationService()
 
 LibsecretStore::LibsecretStore(const QString& service) : m_service(service.toUtf8()) {}
 
+LibsecretStore::~LibsecretStore()
+{
+    settle();
+}
+
+void LibsecretStore::prefetch(const QStringList& accounts)
+{
+    settle();
+    // The thread fills the map alone until it is joined; nothing else touches it meanwhile.
+    m_prefetcher = std::thread([this, accounts] {
+        for (const QString& account : accounts) {
+            m_prefetched.insert_or_assign(account, readNow(account));
+        }
+    });
+}
+
+void LibsecretStore::settle()
+{
+    if (m_prefetcher.joinable()) {
+        m_prefetcher.join();
+    }
+}
+
 SecretRead LibsecretStore::read(const QString& account)
+{
+    settle();
+    if (const auto it = m_prefetched.find(account); it != m_prefetched.end()) {
+        SecretRead answer = std::move(it->second);
+        m_prefetched.erase(it);
+        return answer;
+    }
+    return readNow(account);
+}
+
+SecretRead LibsecretStore::readNow(const QString& account) const
 {
     Session s(m_service, account);
     if (const int status = s.search()) {
@@ -191,6 +225,8 @@ SecretRead LibsecretStore::read(const QString& account)
 
 int LibsecretStore::update(const QString& account, const QByteArray& value)
 {
+    settle();
+    m_prefetched.erase(account);
     Session s(m_service, account);
     if (const int status = s.search()) {
         return status;
@@ -208,6 +244,8 @@ int LibsecretStore::update(const QString& account, const QByteArray& value)
 
 int LibsecretStore::add(const QString& account, const QByteArray& value)
 {
+    settle();
+    m_prefetched.erase(account);
     Session s(m_service, account);
     const QByteArray label = QStringLiteral("Orlenby (%1)").arg(account).toUtf8();
     SecretValue* secret = secret_value_new(value.constData(), value.size(), "text/plain");
@@ -220,6 +258,8 @@ int LibsecretStore::add(const QString& account, const QByteArray& value)
 
 int LibsecretStore::remove(const QString& account)
 {
+    settle();
+    m_prefetched.erase(account);
     Session s(m_service, account);
     if (const int status = s.search()) {
         return status;

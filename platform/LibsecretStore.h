@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <thread>
 
 namespace veska {
 
@@ -22,6 +26,15 @@ public:
     /// `service` names the items' service; tests pass a name of their own so that they never meet the
     /// application's items.
     explicit LibsecretStore(const QString& service);
+    ~LibsecretStore() override;
+    LibsecretStore(const LibsecretStore&) = delete;
+    LibsecretStore& operator=(const LibsecretStore&) = delete;
+
+    /// Starts reading the accounts' items on a thread of its own, so that start-up need not wait for
+    /// the provider while it does other work. The first `read` of each account then takes that answer,
+    /// waiting for it when it has not come yet; later reads ask the provider again. A write or a
+    /// removal waits for the reading to end and drops its answer for that account.
+    void prefetch(const QStringList& accounts);
 
     SecretRead read(const QString& account) override;
     int update(const QString& account, const QByteArray& value) override;
@@ -31,7 +44,13 @@ public:
     QString service() const { return QString::fromUtf8(m_service); }
 
 private:
+    SecretRead readNow(const QString& account) const;
+    // Waits for the prefetching thread, if any; its answers are then in m_prefetched.
+    void settle();
+
     QByteArray m_service;
+    std::thread m_prefetcher;
+    std::map<QString, SecretRead> m_prefetched;
 };
 
 } // namespace veska

@@ -18,15 +18,8 @@
 namespace veska {
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), m_path(std::move(socketPath))
+    : QObject(parent), m_path(socketPath.isEmpty() ? defaultPath() : std::move(socketPath))
 {
-    if (m_path.isEmpty()) {
-        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (runtime.isEmpty()) {
-            runtime = QDir::tempPath();
-        }
-        m_path = runtime + QStringLiteral("/orlenby.socket");
-    }
 }
 
 SingleInstance::~SingleInstance()
@@ -36,12 +29,50 @@ SingleInstance::~SingleInstance()
     }
 }
 
+QString SingleInstance::defaultPath()
+{
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) {
+        runtime = QDir::tempPath();
+    }
+    return runtime + QStringLiteral("/orlenby.socket");
+}
+
+int SingleInstance::openLock(const QString& socketPath)
+{
+    // Close-on-exec, so a program we start (a browser, a file manager) never inherits the claim.
+    const QByteArray lockPath = QFile::encodeName(socketPath + QStringLiteral(".lock"));
+    return ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+int SingleInstance::lockAhead(const QString& socketPath)
+{
+    const int descriptor = openLock(socketPath.isEmpty() ? defaultPath() : socketPath);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+void SingleInstance::adoptLock(int descriptor)
+{
+    if (descriptor < 0) {
+        return;
+    }
+    if (m_lock >= 0) {
+        ::close(m_lock);
+    }
+    m_lock = descriptor;
+}
+
 bool SingleInstance::takeLock()
 {
     if (m_lock < 0) {
-        // Close-on-exec, so a program we start (a browser, a file manager) never inherits the claim.
-        const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
-        m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        m_lock = openLock(m_path);
         if (m_lock < 0) {
             return false;
         }

@@ -31,6 +31,15 @@ public:
     /// exactly one runs however close together they begin.
     Claim claim(const QString& link, int waitMs = 10000);
 
+    /// The lock of the socket (empty: the default one), taken before the application object exists, so
+    /// that what only the first start does may begin at once: a descriptor that holds it, or -1 when
+    /// another start holds it or no lock can be made. Nothing else is claimed; `adoptLock` and `claim`
+    /// finish it.
+    static int lockAhead(const QString& socketPath = {});
+    /// Takes over a descriptor from `lockAhead` (a negative one is ignored); `claim` then finds the
+    /// lock already held by this process.
+    void adoptLock(int descriptor);
+
     /// Sends `link` (may be empty) to an instance that is already running; true when one took it.
     bool handOver(const QString& link, int timeoutMs = 1000) const;
     /// Starts listening for later starts; false when the socket cannot be made.
@@ -46,6 +55,8 @@ Q_SIGNALS:
     void linkReceived(const QString& link);
 
 private:
+    static QString defaultPath();
+    static int openLock(const QString& socketPath);
     bool takeLock();
 
     QString m_path;

@@ -390,10 +390,11 @@ QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& the
 
 QWidget* RootView::pageView(const QString& page)
 {
-    return makePage(page, m_model, m_player, m_theme);
+    return makePage(page, m_model, m_player, m_theme, m_detail);
 }
 
-QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme)
+QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme,
+                            QWidget* parent)
 {
     switch (Navigation::pageKind(page)) {
     case Navigation::PageKind::Today: {
@@ -404,7 +405,7 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
         if (bannerFactory()) {
             services.updateBanner = bannerFactory()(model, theme);
         }
-        return new HomeView(model, player, theme, std::move(services));
+        return new HomeView(model, player, theme, std::move(services), parent);
     }
     case Navigation::PageKind::Explore:
         return new ExploreView(model, player, theme);

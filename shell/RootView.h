@@ -54,7 +54,10 @@ public:
     /// A new view of the page (every selection builds a fresh one).
     QWidget* pageView(const QString& page);
     /// The same for any view that links to a sidebar page (the home page's links).
-    static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme);
+    /// A page made under `parent` takes the window's style as it is built, instead of being styled a
+    /// second time, whole, when it is placed in the window (only Today, the page a start opens, is).
+    static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme,
+                             QWidget* parent = nullptr);
 
     /// Handles a link of the application's scheme: only the allow-listed practices are opened; with a
     /// practice loaded it only shows the player. Everything else is ignored without a word. A link

@@ -32,6 +32,7 @@
 #include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,14 @@ int main(int argc, char** argv)
     if (veska::isRemindCommand(argc, argv)) {
         return veska::runRemindCommand(argc, argv);
     }
+    // Whether this start is the first is known before anything else: the instance's lock is taken now,
+    // and the first start asks the keyring for its items at once (its answers are slow to come) while
+    // the application object is made. `claim` below finishes the claim.
+    const int heldLock = veska::SingleInstance::lockAhead();
+    std::shared_ptr<veska::SecretStore> secrets;
+    if (heldLock >= 0) {
+        secrets = veska::startReadingSecrets();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlenby"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orlenby"));
@@ -94,6 +103,7 @@ int main(int argc, char** argv)
     // records in memory and the last to write would lose the other's changes. A later start gives its
     // link to the running one and ends.
     veska::SingleInstance instance;
+    instance.adoptLock(heldLock);
     switch (instance.claim(link)) {
     case veska::SingleInstance::Claim::first:
         break;
@@ -115,13 +125,21 @@ int main(int argc, char** argv)
                          }
                      });
     quitOnTerminate(app);
+    veska::AppEnvironment appEnvironment = veska::realAppEnvironment(std::move(secrets));
     veska::AccessibleScrollArea::install();
     veska::AccessibleButton::install();
     veska::AccessibleComboBox::install();
     veska::DialogFocus::install();
     veska::ThemeApplier::useFusionStyle();
-    veska::Fonts::registerApplicationFonts();
-    QApplication::setFont(veska::Fonts::systemFont(13));
+    // The application's faces are registered (the font files read and parsed) on a thread of their own
+    // while the model loads; no text is measured or drawn before they are in.
+    std::thread fontRegistration([] { veska::Fonts::registerApplicationFonts(); });
+    const auto fontsReady = [&fontRegistration] {
+        if (fontRegistration.joinable()) {
+            fontRegistration.join();
+            QApplication::setFont(veska::Fonts::systemFont(13));
+        }
+    };
     // Files the person saves ("Save as text…") go through the desktop's save dialog.
     veska::RootView::setFileSaver(std::make_shared<veska::DialogFileSaver>(
         [](const QString& title, const QString& suggested, const QString& filter) {
@@ -156,12 +174,13 @@ int main(int argc, char** argv)
     const veska::PlayerEnvironment playerEnvironment = veska::realPlayerEnvironment();
     try {
         veskaApp = std::make_unique<veska::VeskaApp>(
-            veska::realAppEnvironment(), playerEnvironment,
+            std::move(appEnvironment), playerEnvironment,
             veska::DesktopNotificationCentre::factory([&reminderTimer, &userManager] {
                 return reminderTimer.installed() && userManager.availableNow();
             }));
     } catch (const veska::StorageUnavailable& e) {
         // Without its storage folder nothing can be kept: say why and end.
+        fontsReady();
         std::fprintf(stderr, "%s\n", e.what());
         const QString platform = QGuiApplication::platformName();
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
@@ -173,6 +192,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    fontsReady();
     veska::setMediaControlsRaise(playerEnvironment, [app = veskaApp.get()] { app->showMainWindow(); });
     veskaApp->showMainWindow();
     for (const QString& received : std::as_const(handedLinks)) {

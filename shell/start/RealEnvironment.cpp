@@ -1,5 +1,6 @@
 #include "shell/start/RealEnvironment.h"
 
+#include "core/Keychain.h"
 #include "core/StorageFiles.h"
 #include "platform/EspeakSpeech.h"
 #include "platform/LibsecretStore.h"
@@ -21,14 +22,22 @@ const QString keychainService = QStringLiteral("com.corvane.veska.account");
 
 } // namespace
 
-AppEnvironment realAppEnvironment()
+AppEnvironment realAppEnvironment(std::shared_ptr<SecretStore> secrets)
 {
     AppEnvironment e;
     e.storageRoot = StorageFiles::defaultFolder();
-    e.secrets = std::make_shared<LibsecretStore>(keychainService);
+    e.secrets = secrets ? std::move(secrets) : std::make_shared<LibsecretStore>(keychainService);
     e.clock = systemClock();
     e.defaultServer = QString::fromUtf8(ORLENBY_DEFAULT_SERVER);
     return e;
+}
+
+std::shared_ptr<SecretStore> startReadingSecrets()
+{
+    auto store = std::make_shared<LibsecretStore>(keychainService);
+    // In the order loading asks for them.
+    store->prefetch({Keychain::tokenAccount, Keychain::recordKeyAccount});
+    return store;
 }
 
 PlayerEnvironment realPlayerEnvironment()

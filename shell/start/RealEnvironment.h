@@ -8,7 +8,12 @@
 namespace veska {
 
 /// The person's own storage folder and keyring, the wall clock and the build's default server.
-AppEnvironment realAppEnvironment();
+/// `secrets` is the keyring from startReadingSecrets, when there is one already.
+AppEnvironment realAppEnvironment(std::shared_ptr<SecretStore> secrets = {});
+
+/// The person's keyring, already reading the items that loading the model asks for (the session token
+/// and the record key), so that their answers come while the rest of start-up goes on.
+std::shared_ptr<SecretStore> startReadingSecrets();
 
 /// The real sound back-ends: PortAudio for the synthesiser, libsndfile recordings (and the step chime),
 /// espeak-ng speech, the application's QSettings for the player's own settings and the desktop's media

@@ -185,6 +185,27 @@ TEST_F(LibsecretStoreTest, KeychainWritesUpdateTheOneItemInPlace)
     EXPECT_NO_THROW(Keychain::write(store, QString(), Keychain::tokenAccount));
 }
 
+// Start-up asks for its items ahead; what it then reads is the keyring's answer, never an older one.
+TEST_F(LibsecretStoreTest, AnAnswerAskedAheadIsReadOnceAndAWriteDropsIt)
+{
+    const QString account = QStringLiteral("item");
+    ASSERT_EQ(store.add(account, "first"), SecretStatus::success);
+    store.prefetch({account, Keychain::tokenAccount});
+    EXPECT_EQ(store.read(Keychain::tokenAccount).status, SecretStatus::itemNotFound);
+    EXPECT_EQ(store.read(account).value, std::optional<QByteArray>("first"));
+    // Changed by another program after the answer was taken: the next read asks again.
+    ASSERT_EQ(LibsecretStore(testService).update(account, "second"), SecretStatus::success);
+    EXPECT_EQ(store.read(account).value, std::optional<QByteArray>("second"));
+
+    // A write of this store while the answer waits replaces it.
+    store.prefetch({account});
+    ASSERT_EQ(store.update(account, "third"), SecretStatus::success);
+    EXPECT_EQ(store.read(account).value, std::optional<QByteArray>("third"));
+    store.prefetch({account});
+    ASSERT_EQ(store.remove(account), SecretStatus::success);
+    EXPECT_EQ(store.read(account).status, SecretStatus::itemNotFound);
+}
+
 // A locked keyring must never read as "no key": a new key would replace the real one and every sealed
 // file would be lost.
 TEST_F(LibsecretStoreTest, LockedCollectionIsAFailureAndNeverReplacesTheKey)

@@ -74,6 +74,27 @@ TEST(SingleInstance, OnlyTheLockHolderRunsAndALaterClaimHandsItsLinkOver)
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("veska://practice/quiet-rest"));
 }
 
+TEST(SingleInstance, ALockTakenAheadMakesThisStartTheFirstAndKeepsOthersOut)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("orlenby.socket"));
+    const int held = SingleInstance::lockAhead(path);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(SingleInstance::lockAhead(path), -1) << "a second start must not take it too";
+
+    SingleInstance first(path);
+    first.adoptLock(held);
+    ASSERT_EQ(first.claim(QString()), SingleInstance::Claim::first);
+    QSignalSpy spy(&first, &SingleInstance::linkReceived);
+    SingleInstance::Claim second = SingleInstance::Claim::first;
+    std::thread later(
+        [&] { second = SingleInstance(path).claim(QStringLiteral("veska://practice/quiet-rest")); });
+    while (spy.isEmpty() && !spy.wait(100)) {
+    }
+    later.join();
+    EXPECT_EQ(second, SingleInstance::Claim::handedOver);
+}
+
 TEST(SingleInstance, AHolderThatNeverListensIsNotJoined)
 {
     // The lock is held but nobody listens (the holder could not make its socket): a later start must
