@@ -19,7 +19,7 @@
 
 namespace veska {
 
-CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent, bool filled)
     : Card(theme, parent), m_model(model), m_player(player), m_theme(theme),
       m_zone(QTimeZone::systemTimeZone()), m_banner(new SkyBanner(theme, model.clock(), 84, false, this)),
       m_title(new QLabel(this)), m_chips(new MetaChips(Practice{}, std::nullopt, this)),
@@ -50,7 +50,9 @@ CompanionCard::CompanionCard(AppModel& model, PlayerModel& player, Theme& theme,
     connect(&model, &AppModel::recordsChanged, this, &CompanionCard::refresh);
     connect(&model, &AppModel::practicesChanged, this, &CompanionCard::refresh);
     connect(&theme, &Theme::changed, this, &CompanionCard::refresh);
-    refresh();
+    if (filled) {
+        refresh();
+    }
 }
 
 void CompanionCard::setTimeZone(const QTimeZone& zone)

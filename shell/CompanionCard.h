@@ -28,7 +28,9 @@ class CompanionCard : public Card {
     Q_OBJECT
 
 public:
-    CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
+    /// With `filled` unset the card stays empty until its first refresh().
+    CompanionCard(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr,
+                  bool filled = true);
 
     /// The zone the time of day and "today" are read in (default: the system's); recomputes.
     void setTimeZone(const QTimeZone& zone);

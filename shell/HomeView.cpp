@@ -175,7 +175,8 @@ QWidget* slot(QWidget* parent)
 
 HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services services, QWidget* parent)
     : CanvasPage(theme, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
-      m_player(player), m_theme(theme), m_pages(std::move(services.pages))
+      m_player(player), m_theme(theme), m_pages(std::move(services.pages)),
+      m_recordSectionsFilled(!services.fillRecordSectionsLater)
 {
     setObjectName(QStringLiteral("homeView"));
     // The sections in page order; each adds itself at the end.
@@ -193,6 +194,21 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services 
     addDisclaimer();
     addStretch();
     followState();
+    if (m_recordSectionsFilled) {
+        m_recordSectionsFilled = false;
+        fillRecordSections();
+    }
+}
+
+void HomeView::fillRecordSections()
+{
+    if (m_recordSectionsFilled) {
+        return;
+    }
+    m_recordSectionsFilled = true;
+    m_companion->refresh();
+    // The stars count completions only: read in place, not a copy of every record.
+    m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion));
 }
 
 void HomeView::addUpdatePlace(QWidget* banner)
@@ -230,7 +246,7 @@ void HomeView::addRecoveryAndFeatureSlots()
 
 void HomeView::addCompanion()
 {
-    m_companion = new CompanionCard(m_model, m_player, m_theme, this);
+    m_companion = new CompanionCard(m_model, m_player, m_theme, this, false);
     addContent(m_companion);
 }
 
@@ -264,8 +280,6 @@ void HomeView::addNightSky()
 {
     // The last six weeks; given the records again whenever the model republishes them.
     m_nightSky = new NightSkyCard(m_theme, m_model.clock(), 6, this);
-    // The stars count completions only: read in place, not a copy of every record.
-    m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion));
     connect(&m_model, &AppModel::recordsChanged, m_nightSky,
             [this] { m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion)); });
     addContent(m_nightSky);

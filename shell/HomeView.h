@@ -33,6 +33,10 @@ struct HomeServices {
     std::function<QWidget*(const QString& page)> pages;
     /// The update notice, first on the page (the page takes it over); none leaves its place empty.
     QWidget* updateBanner = nullptr;
+    /// For the page a start opens: the sections that go through every record ("For you now" with its
+    /// week dots, the night sky) are built empty and filled by fillRecordSections(), which the start
+    /// calls once the window is on screen and before it is first drawn.
+    bool fillRecordSectionsLater = false;
 };
 
 /// The "Today" page ("Make room for calm."): the update notice's place, the goal tiles, the offer to
@@ -51,6 +55,10 @@ public:
 
     HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services services = {},
              QWidget* parent = nullptr);
+
+    /// Fills the sections that read every record; the page keeps them up to date from then on. Called
+    /// by the constructor unless the services asked for it to wait.
+    void fillRecordSections();
 
     /// The practices under "Again".
     std::vector<Practice> recent() const;
@@ -110,6 +118,7 @@ private:
     PlayerModel& m_player;
     Theme& m_theme;
     std::function<QWidget*(const QString& page)> m_pages;
+    bool m_recordSectionsFilled = true;
     QWidget* m_updateBanner = nullptr;
     GoalTiles* m_goalTiles = nullptr;
     QWidget* m_recoverySlot = nullptr;

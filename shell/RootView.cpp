@@ -35,6 +35,7 @@
 #include "shell/logic/DeepLink.h"
 #include "shell/logic/Navigation.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -142,7 +143,8 @@ void RootView::setUpdateBannerFactory(BannerFactory factory)
     bannerFactory() = std::move(factory);
 }
 
-RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent)
+RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent,
+                   bool todayFilledAfterShow)
     : QWidget(parent), m_model(model), m_player(player), m_theme(theme), m_selection(Navigation::initialPage)
 {
     setObjectName(QStringLiteral("rootView"));
@@ -175,9 +177,18 @@ RootView::RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* 
     connect(&model, &AppModel::fatalChanged, this, &RootView::restackOverlays);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &RootView::sceneChanged);
 
-    m_detail->setRoot(pageView(m_selection));
+    m_detail->setRoot(makePage(m_selection, m_model, m_player, m_theme, todayFilledAfterShow));
     refreshTitles();
     refreshToolbar();
+}
+
+void RootView::completeStart()
+{
+    if (auto* home = qobject_cast<HomeView*>(m_detail->rootPage())) {
+        home->fillRecordSections();
+    }
+    // What changed size lays out now, not after the window's first picture.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 RootView::~RootView()
@@ -390,11 +401,11 @@ QWidget* RootView::settingsPage(AppModel& model, PlayerModel& player, Theme& the
 
 QWidget* RootView::pageView(const QString& page)
 {
-    return makePage(page, m_model, m_player, m_theme, m_detail);
+    return makePage(page, m_model, m_player, m_theme);
 }
 
 QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme,
-                            QWidget* parent)
+                            bool recordSectionsLater)
 {
     switch (Navigation::pageKind(page)) {
     case Navigation::PageKind::Today: {
@@ -405,7 +416,8 @@ QWidget* RootView::makePage(const QString& page, AppModel& model, PlayerModel& p
         if (bannerFactory()) {
             services.updateBanner = bannerFactory()(model, theme);
         }
-        return new HomeView(model, player, theme, std::move(services), parent);
+        services.fillRecordSectionsLater = recordSectionsLater;
+        return new HomeView(model, player, theme, std::move(services));
     }
     case Navigation::PageKind::Explore:
         return new ExploreView(model, player, theme);

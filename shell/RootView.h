@@ -41,8 +41,15 @@ class RootView : public QWidget {
     Q_OBJECT
 
 public:
-    RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr);
+    /// With `todayFilledAfterShow` set (the window a start opens), Today's sections that read every
+    /// record wait for completeStart().
+    RootView(AppModel& model, PlayerModel& player, Theme& theme, QWidget* parent = nullptr,
+             bool todayFilledAfterShow = false);
     ~RootView() override;
+
+    /// Called once the window a start opened is on screen, before it is first drawn: fills what the
+    /// first page left for then, and lays the window out again, so its first picture is whole.
+    void completeStart();
 
     /// The selected page's name; never empty.
     QString selection() const { return m_selection; }
@@ -54,10 +61,9 @@ public:
     /// A new view of the page (every selection builds a fresh one).
     QWidget* pageView(const QString& page);
     /// The same for any view that links to a sidebar page (the home page's links).
-    /// A page made under `parent` takes the window's style as it is built, instead of being styled a
-    /// second time, whole, when it is placed in the window (only Today, the page a start opens, is).
+    /// With `recordSectionsLater` Today waits for HomeView::fillRecordSections() (see completeStart).
     static QWidget* makePage(const QString& page, AppModel& model, PlayerModel& player, Theme& theme,
-                             QWidget* parent = nullptr);
+                             bool recordSectionsLater = false);
 
     /// Handles a link of the application's scheme: only the allow-listed practices are opened; with a
     /// practice loaded it only shows the player. Everything else is ignored without a word. A link

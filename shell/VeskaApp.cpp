@@ -78,7 +78,7 @@ PlayerModel& VeskaApp::player()
 QMainWindow* VeskaApp::mainWindow()
 {
     if (!m_main) {
-        buildMainWindow();
+        buildMainWindow(false);
     }
     return m_main;
 }
@@ -95,7 +95,7 @@ PracticeMenu* VeskaApp::practiceMenu()
     return m_menu;
 }
 
-void VeskaApp::buildMainWindow()
+void VeskaApp::buildMainWindow(bool filledAfterShow)
 {
     auto* window = new MainWindow([this] {
         lastLook();
@@ -112,7 +112,7 @@ void VeskaApp::buildMainWindow()
     // Bound before any page exists: on a change of theme the window takes its new colours first, and
     // the pages, which set some colours of their own, restyle after it.
     m_theme->styleWindow(window);
-    m_root = new RootView(*m_model, player(), *m_theme, window);
+    m_root = new RootView(*m_model, player(), *m_theme, window, filledAfterShow);
     window->setCentralWidget(m_root);
 
     QMenuBar* bar = window->menuBar();
@@ -148,7 +148,13 @@ void VeskaApp::applyTextScale()
 
 void VeskaApp::showMainWindow()
 {
-    QMainWindow* window = mainWindow();
+    // The window a start opens is put on screen before Today reads every record for its sections;
+    // they are filled right after, before anything is drawn.
+    const bool starting = !m_main;
+    if (starting) {
+        buildMainWindow(true);
+    }
+    QMainWindow* window = m_main;
     if (window->isMinimized()) {
         window->showNormal();
     } else {
@@ -156,6 +162,9 @@ void VeskaApp::showMainWindow()
     }
     window->raise();
     window->activateWindow();
+    if (starting) {
+        m_root->completeStart();
+    }
 }
 
 void VeskaApp::openSettings()

@@ -68,7 +68,7 @@ public:
     static constexpr int settingsIdealHeight = 720;
 
 private:
-    void buildMainWindow();
+    void buildMainWindow(bool filledAfterShow);
     void applyTextScale();
     void lastLook();
 

@@ -134,10 +134,10 @@ int main(int argc, char** argv)
     // The application's faces are registered (the font files read and parsed) on a thread of their own
     // while the model loads; no text is measured or drawn before they are in.
     std::thread fontRegistration([] { veska::Fonts::registerApplicationFonts(); });
+    QApplication::setFont(veska::Fonts::systemFont(13));
     const auto fontsReady = [&fontRegistration] {
         if (fontRegistration.joinable()) {
             fontRegistration.join();
-            QApplication::setFont(veska::Fonts::systemFont(13));
         }
     };
     // Files the person saves ("Save as text…") go through the desktop's save dialog.

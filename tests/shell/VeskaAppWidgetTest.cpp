@@ -3,12 +3,15 @@
 
 #include "ShellWidgetFixture.h"
 
+#include "core/RecordKinds.h"
 #include "design/ChipToggle.h"
 #include "design/Navigator.h"
+#include "design/NightSkyCard.h"
 #include "design/Theme.h"
 #include "design/Typography.h"
 #include "settings/RemindersCard.h"
 #include "settings/SettingsView.h"
+#include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/HomeView.h"
 #include "shell/PracticeMenu.h"
@@ -18,12 +21,16 @@
 #include "support/FakeNotificationCentre.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+
+#include <functional>
+#include <optional>
 
 namespace veska::test {
 namespace {
@@ -106,6 +113,71 @@ TEST_F(AppFixture, StartsOnTheHomePageWithThePlayerMadeForTheWindow)
     EXPECT_GE(window->height(), 600);
     EXPECT_NE(qobject_cast<HomeView*>(app->rootView()->detail()->rootPage()), nullptr);
     EXPECT_FALSE(app->rootView()->storageFailureView()->isVisible());
+}
+
+// Runs `seen` on each show event of a main window, before the window is on screen.
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(std::function<void()> seen) : m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched)) {
+            m_seen();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// The window a start opens is on screen before Today reads every record for its sections, and those
+// are filled before it is first drawn: its first picture is the settled one.
+TEST_F(AppFixture, TheWindowComesBeforeTodayReadsTheRecordsAndItsFirstPictureIsWhole)
+{
+    const AppEnvironment environment = appEnvironment();
+    {
+        AppModel model(environment);
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        for (int i = 0; i < 3; ++i) {
+            model.save(RecordKind::completion,
+                       Payload{{PayloadKey::sessionId, JSONValue(model.practices().front().id)},
+                               {PayloadKey::seconds, JSONValue(600)},
+                               {PayloadKey::completed, JSONValue(true)},
+                               {PayloadKey::date, JSONValue(now)}},
+                       QStringLiteral("done-%1").arg(i));
+        }
+    }
+    // A window built whole before it is shown, as a window built for a later showing is.
+    app = std::make_unique<VeskaApp>(environment, playerEnvironment(), fakeCentre());
+    app->mainWindow();
+    app->showMainWindow();
+    const QImage builtWhole = app->mainWindow()->grab().toImage();
+    app.reset();
+    ShellFixture::settle();
+
+    app = std::make_unique<VeskaApp>(environment, playerEnvironment(), fakeCentre());
+    std::optional<std::size_t> starsWhenShown;
+    ShowWatcher watcher([&] {
+        auto* home = qobject_cast<HomeView*>(app->rootView()->detail()->rootPage());
+        if (home && !starsWhenShown) {
+            starsWhenShown = home->nightSky()->sky().stars.size();
+        }
+    });
+    qApp->installEventFilter(&watcher);
+    app->showMainWindow();
+    qApp->removeEventFilter(&watcher);
+
+    auto* home = qobject_cast<HomeView*>(app->rootView()->detail()->rootPage());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(starsWhenShown, std::optional<std::size_t>(0));
+    EXPECT_EQ(home->nightSky()->sky().stars.size(), 3U);
+    EXPECT_TRUE(home->companionCard()->suggestion().has_value());
+    EXPECT_TRUE(home->againSection()->isVisibleTo(home));
+    // Before any event runs, the window shows what the window built whole showed.
+    EXPECT_EQ(app->mainWindow()->grab().toImage(), builtWhole);
 }
 
 TEST_F(AppFixture, StartingWithRemindersOnSchedulesNothingAnew)
