@@ -219,8 +219,15 @@ void decodeValue(JSONValue& j, JSONObject& out, const JsonPath& path)
     out = std::move(*o);
 }
 
-JsonReader::JsonReader(JSONObject& object, const JsonPath& path) : m_path(path)
+JsonReader::JsonReader(JSONObject& object, const JsonPath& path) : m_object(object), m_path(path)
 {
+    // Only a name with an underscore reads otherwise in camel case.
+    m_converted = std::any_of(object.begin(), object.end(), [](const JSONObject::value_type& member) {
+        return member.first.contains(u'_');
+    });
+    if (!m_converted) {
+        return;
+    }
     m_members.reserve(object.size());
     for (auto& [name, value] : object) {
         m_members.emplace_back(camelKey(name), &value);
@@ -231,6 +238,15 @@ JSONValue* JsonReader::find(const char* field) const
 {
     const QLatin1String wanted(field);
     // Later members win, as when a name appears both in snake and in camel case.
+    if (!m_converted) {
+        for (auto it = m_object.end(); it != m_object.begin();) {
+            --it;
+            if (it->first == wanted) {
+                return &it->second;
+            }
+        }
+        return nullptr;
+    }
     for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
         if (it->first == wanted) {
             return it->second;

@@ -86,8 +86,11 @@ public:
     const JsonPath& path() const { return m_path; }
 
 private:
-    // Member names after the conversion from snake_case; values point into the document.
+    JSONObject& m_object;
+    // Member names after the conversion from snake_case, values pointing into the document; made only
+    // when a name has an underscore, otherwise the object's own names are read as they stand.
     std::vector<std::pair<QString, JSONValue*>> m_members;
+    bool m_converted = false;
     const JsonPath& m_path;
 };
 

@@ -176,4 +176,13 @@ QByteArray open(SecretStore& store, const QString& context, const QByteArray& se
     return plain;
 }
 
+std::future<void> prepareAhead()
+{
+    return std::async(std::launch::async, [] {
+        // Fetched once, the algorithms stay in the library's own table for every later use.
+        EVP_MD_free(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+        EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+    });
+}
+
 } // namespace veska::RecordCipher

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <future>
+
 #include <functional>
 
 namespace veska {
@@ -37,6 +39,12 @@ QByteArray seal(SecretStore& store, const QString& context, const QByteArray& pl
 /// The plaintext of `sealed`, which must have been sealed with the same context. A box shorter than 28
 /// bytes fails before the keyring is read; a wrong key, context or any altered byte fails to open.
 QByteArray open(SecretStore& store, const QString& context, const QByteArray& sealed);
+
+/// Starts making the cipher and the digest ready on a thread of its own (the crypto library reads its
+/// configuration and sets up its algorithms on first use), so that start-up does not wait for it when it
+/// first names a profile's file or opens it. Everything here works without it. The caller keeps the
+/// result until the work is surely over (its destructor waits for it), at the latest until it ends.
+std::future<void> prepareAhead();
 
 } // namespace RecordCipher
 

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -98,23 +99,26 @@ qsizetype partBegin(const QByteArray& content, qsizetype at, qsizetype end)
     return -1;
 }
 
-// The records of a long compact list ("[{…},{…}]", as the store writes it) read in a few parts side by
-// side, each from a place that looks like the start of a record. The first part begins where the list
-// does, so when every part reads without a fault each one ended exactly on the boundary of a record
-// and the next began on one: the parts are the list. Any fault, and nothing is returned: the list is
-// then read in one pass, which gives the records, or the fault, as they stand.
+// The records of a long compact list ("[{…},{…}]", as the store writes it) read in parts by a few
+// threads side by side, each taking the next part not yet taken, so a thread that runs faster reads
+// more. Each part begins at a place that looks like the start of a record. The first part begins where
+// the list does, so when every part reads without a fault each one ended exactly on the boundary of a
+// record and the next began on one: the parts are the list. Any fault, and nothing is returned: the
+// list is then read in one pass, which gives the records, or the fault, as they stand.
 std::optional<DecodedRecords> decodeInParts(const QByteArray& content)
 {
-    constexpr qsizetype leastPart = 256 * 1024;
+    constexpr qsizetype leastPart = 64 * 1024;
+    constexpr unsigned mostThreads = 8;
+    constexpr unsigned partsPerThread = 4;
     const qsizetype n = content.size();
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const int wanted = int(std::min<qsizetype>(std::min(cores, 8U), n / leastPart));
-    if (wanted < 2 || content.at(0) != '[' || content.at(n - 1) != ']') {
+    const unsigned threads = std::min(std::max(1U, std::thread::hardware_concurrency()), mostThreads);
+    const qsizetype wanted = std::min<qsizetype>(threads * partsPerThread, n / leastPart);
+    if (threads < 2 || wanted < 2 || content.at(0) != '[' || content.at(n - 1) != ']') {
         return std::nullopt;
     }
     // Part k reads [begins[k], ends[k]); each but the last ends on the comma before the next.
     std::vector<qsizetype> begins{1};
-    for (int k = 1; k < wanted; ++k) {
+    for (qsizetype k = 1; k < wanted; ++k) {
         const qsizetype at = partBegin(content, std::max(begins.back() + 1, n * k / wanted), n - 1);
         if (at < 0) {
             break;
@@ -133,20 +137,23 @@ std::optional<DecodedRecords> decodeInParts(const QByteArray& content)
     const JsonPath root;
     std::vector<DecodedRecords> parts(begins.size());
     std::vector<char> failed(begins.size(), 0);
-    auto read = [&](std::size_t k) {
-        try {
-            parseJsonElementRun(content, begins[k], ends[k], 0,
-                                [&](JsonElement& element) { parts[k].take(element, root); });
-        } catch (...) {
-            failed[k] = 1;
-            parts[k] = {};
+    std::atomic<std::size_t> next{0};
+    auto read = [&] {
+        for (std::size_t k = next++; k < parts.size(); k = next++) {
+            try {
+                parseJsonElementRun(content, begins[k], ends[k], 0,
+                                    [&](JsonElement& element) { parts[k].take(element, root); });
+            } catch (...) {
+                failed[k] = 1;
+                parts[k] = {};
+            }
         }
     };
     std::vector<std::thread> readers;
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-        readers.emplace_back(read, k);
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, parts.size()); ++t) {
+        readers.emplace_back(read);
     }
-    read(0);
+    read();
     for (std::thread& reader : readers) {
         reader.join();
     }
@@ -343,15 +350,13 @@ RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
     Scope loaded;
     loaded.list = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
     loaded.json = std::move(draft.json);
-    loaded.first.reserve(qsizetype(loaded.list->size()));
-    for (std::size_t i = 0; i < loaded.list->size(); ++i) {
-        const QString& id = (*loaded.list)[i].id;
-        if (loaded.first.contains(id)) {
-            loaded.duplicateIds = true;
-        } else {
-            loaded.first.insert(id, i);
-        }
+    // The first position of each id: taken last to first, so each id ends on its first.
+    const std::size_t count = loaded.list->size();
+    loaded.first.reserve(qsizetype(count));
+    for (std::size_t i = count; i-- > 0;) {
+        loaded.first.insert((*loaded.list)[i].id, i);
     }
+    loaded.duplicateIds = std::size_t(loaded.first.size()) != count;
     Scope& kept = m_scopes.emplace(scope, std::move(loaded)).first->second;
     // Reading left the file's bytes, its plain text and the parser's work freed behind it.
     releaseFreedMemory();

@@ -1,4 +1,5 @@
 #include "core/AppModel.h"
+#include "core/RecordCipher.h"
 #include "core/ReminderTimer.h"
 #include "design/AccessibleButton.h"
 #include "design/AccessibleComboBox.h"
@@ -29,6 +30,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
@@ -91,8 +93,10 @@ int main(int argc, char** argv)
     // the application object is made. `claim` below finishes the claim.
     const int heldLock = veska::SingleInstance::lockAhead();
     std::shared_ptr<veska::SecretStore> secrets;
+    std::future<void> cryptoReady;
     if (heldLock >= 0) {
         secrets = veska::startReadingSecrets();
+        cryptoReady = veska::RecordCipher::prepareAhead();
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlenby"));
