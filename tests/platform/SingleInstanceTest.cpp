@@ -55,14 +55,12 @@ TEST(SingleInstance, AStaleSocketIsReplaced)
     EXPECT_TRUE(fresh.listen());
 }
 
-TEST(SingleInstance, OnlyTheLockHolderRunsAndALaterClaimHandsItsLinkOver)
-{
-    test::TempDir dir;
-    const QString path = dir.file(QStringLiteral("orlenby.socket"));
-    SingleInstance first(path);
-    ASSERT_EQ(first.claim(QString()), SingleInstance::Claim::first);
-    QSignalSpy spy(&first, &SingleInstance::linkReceived);
+namespace {
 
+// A later start, in a thread of its own as it would be in its own process, hands its link to `first`.
+void expectALaterClaimHandsItsLinkTo(SingleInstance& first, const QString& path)
+{
+    QSignalSpy spy(&first, &SingleInstance::linkReceived);
     SingleInstance::Claim second = SingleInstance::Claim::first;
     std::thread later(
         [&] { second = SingleInstance(path).claim(QStringLiteral("veska://practice/quiet-rest")); });
@@ -74,6 +72,18 @@ TEST(SingleInstance, OnlyTheLockHolderRunsAndALaterClaimHandsItsLinkOver)
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("veska://practice/quiet-rest"));
 }
 
+} // namespace
+
+TEST(SingleInstance, OnlyTheLockHolderRunsAndALaterClaimHandsItsLinkOver)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("orlenby.socket"));
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(QString()), SingleInstance::Claim::first);
+    expectALaterClaimHandsItsLinkTo(first, path);
+}
+
+// The first start takes the lock before its application object exists; the claim finishes on it.
 TEST(SingleInstance, ALockTakenAheadMakesThisStartTheFirstAndKeepsOthersOut)
 {
     test::TempDir dir;
@@ -85,14 +95,7 @@ TEST(SingleInstance, ALockTakenAheadMakesThisStartTheFirstAndKeepsOthersOut)
     SingleInstance first(path);
     first.adoptLock(held);
     ASSERT_EQ(first.claim(QString()), SingleInstance::Claim::first);
-    QSignalSpy spy(&first, &SingleInstance::linkReceived);
-    SingleInstance::Claim second = SingleInstance::Claim::first;
-    std::thread later(
-        [&] { second = SingleInstance(path).claim(QStringLiteral("veska://practice/quiet-rest")); });
-    while (spy.isEmpty() && !spy.wait(100)) {
-    }
-    later.join();
-    EXPECT_EQ(second, SingleInstance::Claim::handedOver);
+    expectALaterClaimHandsItsLinkTo(first, path);
 }
 
 TEST(SingleInstance, AHolderThatNeverListensIsNotJoined)
