@@ -242,6 +242,12 @@ inline JSONObject::const_iterator JSONObject::lower_bound(const QString& key) co
 
 inline JSONObject::iterator JSONObject::find(const QString& key)
 {
+    // A record's payload holds a handful of members: telling names apart by equality, which looks at
+    // the length first, is quicker there than ordering them.
+    if (m_members.size() <= 16) {
+        return std::find_if(m_members.begin(), m_members.end(),
+                            [&key](const value_type& member) { return member.first == key; });
+    }
     const iterator it = lower_bound(key);
     return it != m_members.end() && it->first == key ? it : m_members.end();
 }
