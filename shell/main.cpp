@@ -22,8 +22,10 @@
 #include "shell/start/RemindCommand.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -136,8 +138,15 @@ int main(int argc, char** argv)
     veska::DialogFocus::install();
     veska::ThemeApplier::useFusionStyle();
     // The application's faces are registered (the font files read and parsed) on a thread of their own
-    // while the model loads; no text is measured or drawn before they are in.
-    std::thread fontRegistration([] { veska::Fonts::registerApplicationFonts(); });
+    // while the model loads; no text is measured or drawn before they are in. The image format plugins
+    // are loaded there too: Qt loads every one the first time it reads an image of a kind it must
+    // guess (the menu bar reads its own icons), which otherwise kept the window waiting a millisecond.
+    std::thread fontRegistration([] {
+        veska::Fonts::registerApplicationFonts();
+        QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+        QBuffer probe(&signature);
+        QImageReader(&probe).format();
+    });
     QApplication::setFont(veska::Fonts::systemFont(13));
     const auto fontsReady = [&fontRegistration] {
         if (fontRegistration.joinable()) {
