@@ -176,7 +176,7 @@ QWidget* slot(QWidget* parent)
 HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services services, QWidget* parent)
     : CanvasPage(theme, HomeLogic::pageTitle, HomeLogic::pageSubtitle, parent), m_model(model),
       m_player(player), m_theme(theme), m_pages(std::move(services.pages)),
-      m_recordSectionsFilled(!services.fillRecordSectionsLater)
+      m_fillRecordSectionsLater(services.fillRecordSectionsLater)
 {
     setObjectName(QStringLiteral("homeView"));
     // The sections in page order; each adds itself at the end.
@@ -194,9 +194,11 @@ HomeView::HomeView(AppModel& model, PlayerModel& player, Theme& theme, Services 
     addDisclaimer();
     addStretch();
     followState();
-    if (m_recordSectionsFilled) {
-        m_recordSectionsFilled = false;
-        fillRecordSections();
+    if (!m_fillRecordSectionsLater) {
+        m_recordSectionsFilled = true;
+        m_companion->refresh();
+        // The stars count completions only: read in place, not a copy of every record.
+        m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion));
     }
 }
 
@@ -207,8 +209,8 @@ void HomeView::fillRecordSections()
     }
     m_recordSectionsFilled = true;
     m_companion->refresh();
-    // The stars count completions only: read in place, not a copy of every record.
     m_nightSky->setRecords(m_model.recordsOfKind(RecordKind::completion));
+    refreshRecent();
 }
 
 void HomeView::addUpdatePlace(QWidget* banner)
@@ -399,7 +401,17 @@ void HomeView::followState()
     refreshRecovery();
     refreshFeature();
     refreshQuickStarts();
-    refreshRecent();
+    if (m_fillRecordSectionsLater) {
+        // Whether "Again" shows is known at its first completion; its practices come with the other
+        // sections. Its grid holds a card already, as it always did before the page was placed in
+        // the window, so that the section is laid out as it always was.
+        const std::optional<Practice> first =
+            HomeLogic::firstDone(m_model.recordsOfKind(RecordKind::completion), m_model.practices());
+        m_againGrid->setItems(first ? std::vector<Practice>{*first} : std::vector<Practice>{});
+        m_again->setVisible(first.has_value());
+    } else {
+        refreshRecent();
+    }
     refreshQuickPicks();
 }
 

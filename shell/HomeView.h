@@ -34,8 +34,8 @@ struct HomeServices {
     /// The update notice, first on the page (the page takes it over); none leaves its place empty.
     QWidget* updateBanner = nullptr;
     /// For the page a start opens: the sections that go through every record ("For you now" with its
-    /// week dots, the night sky) are built empty and filled by fillRecordSections(), which the start
-    /// calls once the window is on screen and before it is first drawn.
+    /// week dots, the night sky, the practices under "Again") are filled by fillRecordSections(),
+    /// which the start calls once the window is on screen and before it is first drawn.
     bool fillRecordSectionsLater = false;
 };
 
@@ -118,7 +118,10 @@ private:
     PlayerModel& m_player;
     Theme& m_theme;
     std::function<QWidget*(const QString& page)> m_pages;
-    bool m_recordSectionsFilled = true;
+    // Whether the sections that read every record wait for fillRecordSections(), and whether they
+    // were filled.
+    bool m_fillRecordSectionsLater = false;
+    bool m_recordSectionsFilled = false;
     QWidget* m_updateBanner = nullptr;
     GoalTiles* m_goalTiles = nullptr;
     QWidget* m_recoverySlot = nullptr;

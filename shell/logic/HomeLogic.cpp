@@ -126,4 +126,15 @@ std::vector<Practice> recent(const RecordRefs& completions, const std::vector<Pr
     return out;
 }
 
+std::optional<Practice> firstDone(const RecordRefs& completions, const std::vector<Practice>& practices)
+{
+    for (const LocalRecord& r : completions) {
+        const QString id = JSONValue::payloadText(PayloadKey::sessionId, QString(), r.payload);
+        if (const Practice* practice = findPractice(practices, id)) {
+            return *practice;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace veska::HomeLogic

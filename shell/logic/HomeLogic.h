@@ -69,6 +69,9 @@ std::vector<Practice> quickPicks(const std::vector<Practice>& practices);
 /// The practices under "Again": the catalog practices of the newest completions, each once, at most
 /// three. `completions` are the live completion records in stored order.
 std::vector<Practice> recent(const RecordRefs& completions, const std::vector<Practice>& practices);
+/// The catalog practice of the first completion in stored order that has one: whether recent() names
+/// any practice, known without going through every record.
+std::optional<Practice> firstDone(const RecordRefs& completions, const std::vector<Practice>& practices);
 
 } // namespace HomeLogic
 

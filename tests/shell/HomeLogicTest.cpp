@@ -86,6 +86,8 @@ TEST(HomeLogic, AgainListsTheNewestDistinctCatalogPracticesUpToThree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ids(HomeLogic::recent(c.completions, catalog)), c.shown);
+        // What the page knows before it goes through every record.
+        EXPECT_EQ(HomeLogic::firstDone(c.completions, catalog).has_value(), !c.shown.empty());
     }
 }
 

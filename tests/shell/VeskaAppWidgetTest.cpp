@@ -11,6 +11,7 @@
 #include "design/Typography.h"
 #include "settings/RemindersCard.h"
 #include "settings/SettingsView.h"
+#include "shell/CardGrid.h"
 #include "shell/CompanionCard.h"
 #include "shell/ExploreView.h"
 #include "shell/HomeView.h"
@@ -176,6 +177,7 @@ TEST_F(AppFixture, TheWindowComesBeforeTodayReadsTheRecordsAndItsFirstPictureIsW
     EXPECT_EQ(home->nightSky()->sky().stars.size(), 3U);
     EXPECT_TRUE(home->companionCard()->suggestion().has_value());
     EXPECT_TRUE(home->againSection()->isVisibleTo(home));
+    EXPECT_EQ(home->againGrid()->cards().size(), 1U);
     // Before any event runs, the window shows what the window built whole showed.
     EXPECT_EQ(app->mainWindow()->grab().toImage(), builtWhole);
 }
