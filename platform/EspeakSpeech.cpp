@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace veska {
@@ -64,12 +65,15 @@ constexpr auto fullWait = std::chrono::milliseconds(2);
 std::mutex g_espeakMutex;
 bool g_espeakReady = false;
 
+// Trivial, so the queue's slots stay untouched (and take no memory) until speech fills them; the one
+// block a worker fills is made with {}, all zero.
 struct Block {
-    std::uint64_t generation = 0;
-    std::uint32_t count = 0;
-    bool last = false; // the utterance ends with this block
+    std::uint64_t generation;
+    std::uint32_t count;
+    bool last; // the utterance ends with this block
     float samples[blockFrames];
 };
+static_assert(std::is_trivially_default_constructible_v<Block>);
 
 } // namespace
 

@@ -10,13 +10,14 @@ namespace veska {
 
 /// A fixed-size queue between exactly one producer thread and one consumer thread (one of them may be
 /// the real-time audio thread). Its storage is allocated once, at construction; push and pop never
-/// allocate, lock or wait: they move what fits and say how much that was.
+/// allocate, lock or wait: they move what fits and say how much that was. The storage is left as it
+/// comes (a slot is only ever read after it was written), so a large queue costs no memory until used.
 template <typename T> class RingBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "items are copied on the real-time thread");
 
 public:
     explicit RingBuffer(std::size_t capacity)
-        : m_capacity(capacity + 1), m_items(std::make_unique<T[]>(capacity + 1))
+        : m_capacity(capacity + 1), m_items(std::make_unique_for_overwrite<T[]>(capacity + 1))
     {
     }
 
