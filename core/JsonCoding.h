@@ -248,19 +248,18 @@ template <class T> QByteArray encodeValue(const T& value)
 /// Parses bytes as JSON into a document; a failure is a DecodeError with a readable sentence.
 JSONValue parseJson(const QByteArray& bytes);
 
-/// One element of a JSON array as it is read: its value (which the taker may move from), its index and
-/// where its text lies in the bytes.
+/// One element of a JSON array as it is read: its value (which the taker may move from) and its index.
 struct JsonElement {
     JSONValue& value;
     long index;
-    qsizetype offset;
-    qsizetype length;
 };
 using JsonElementTaker = std::function<void(JsonElement&)>;
 
 /// Parses bytes holding a JSON array element by element, handing each to `take` as soon as it is read,
 /// so a long list never stands whole in memory. False, with nothing taken, when the text is not an
 /// array; a failure is the DecodeError of parseJson, thrown after the elements before it were taken.
+/// Meant for lists whose elements are kept (the record file): their texts share pages of characters,
+/// which stay allocated while any text cut from them is kept.
 bool parseJsonElements(const QByteArray& bytes, const JsonElementTaker& take);
 
 /// As parseJsonElements for the bytes [from, to) alone, read as elements of an array separated by

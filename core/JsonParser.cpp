@@ -17,7 +17,6 @@
 #include <locale.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace veska {
@@ -28,12 +27,69 @@ namespace {
 // read (and later destroyed) recursively.
 constexpr size_t maxDepth = 256;
 
+// Texts made once per document and shared by every place they occur, found by the text as it stands
+// in the document. One block of slots, filled to half at most and then left as it is: a document of
+// many distinct texts costs no more than one of a few, and nothing is allocated per text.
+class SharedTexts {
+public:
+    const QString* find(std::string_view text) const
+    {
+        if (m_slots.empty()) {
+            return nullptr;
+        }
+        for (std::size_t i = hash(text);; i = (i + 1) & (slotCount - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.text.data() == nullptr) {
+                return nullptr;
+            }
+            if (slot.text == text) {
+                return &slot.made;
+            }
+        }
+    }
+
+    // After find() gave nothing for `text`.
+    void add(std::string_view text, const QString& made)
+    {
+        if (m_used >= slotCount / 2) {
+            return;
+        }
+        if (m_slots.empty()) {
+            m_slots.resize(slotCount);
+        }
+        std::size_t i = hash(text);
+        while (m_slots[i].text.data() != nullptr) {
+            i = (i + 1) & (slotCount - 1);
+        }
+        m_slots[i] = Slot{text, made};
+        ++m_used;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 2048; // a power of two
+    struct Slot {
+        std::string_view text; // a view into the document, which outlives the parser
+        QString made;
+    };
+
+    static std::size_t hash(std::string_view text)
+    {
+        return std::hash<std::string_view>{}(text) & (slotCount - 1);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 // A strict JSON reader (RFC 8259) that builds the document directly: no token buffers, no
 // intermediate tree. Strings must be valid UTF-8; escapes, surrogate pairs and numbers follow the
 // grammar exactly; nothing may follow the value but white space.
 class Parser {
 public:
-    Parser(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+    // With `pooled`, the texts are cut from pages shared by many strings (see pooled()).
+    Parser(const char* begin, const char* end, bool pooled = false) : m_p(begin), m_end(end), m_pooled(pooled)
+    {
+    }
 
     JSONValue document()
     {
@@ -48,7 +104,7 @@ public:
 
     // A top-level array read one element at a time; false, having read nothing, when the text is not
     // an array. The elements are checked exactly as inside a document.
-    bool elements(const char* origin, const JsonElementTaker& take)
+    bool elements(const JsonElementTaker& take)
     {
         skipSpace();
         if (m_p == m_end || *m_p != '[') {
@@ -59,7 +115,7 @@ public:
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
         } else {
-            run(origin, 0, take, true);
+            run(0, take, true);
         }
         skipSpace();
         if (m_p != m_end) {
@@ -70,13 +126,12 @@ public:
 
     // Elements separated by commas up to the end of the text (or, inside an array, up to its closing
     // bracket, which is then passed).
-    void run(const char* origin, long index, const JsonElementTaker& take, bool bracketed)
+    void run(long index, const JsonElementTaker& take, bool bracketed)
     {
         for (;;) {
             skipSpace();
-            const char* begin = m_p;
             JSONValue element = value(1);
-            JsonElement taken{element, index++, begin - origin, m_p - begin};
+            JsonElement taken{element, index++};
             take(taken);
             skipSpace();
             if (m_p == m_end) {
@@ -305,7 +360,6 @@ private:
     QString name()
     {
         constexpr ptrdiff_t longest = 64;
-        constexpr size_t most = 4096;
         const char* start = m_p + 1;
         const char* q = start;
         while (q != m_end && q - start <= longest) {
@@ -320,14 +374,11 @@ private:
         }
         m_p = q + 1;
         const std::string_view text(start, size_t(q - start));
-        const auto it = m_names.find(text);
-        if (it != m_names.end()) {
-            return it->second;
+        if (const QString* known = m_shared.find(text)) {
+            return *known;
         }
         QString made = QString::fromLatin1(start, qsizetype(text.size()));
-        if (m_names.size() < most) {
-            m_names.emplace(text, made);
-        }
+        m_shared.add(text, made);
         return made;
     }
 
@@ -342,7 +393,10 @@ private:
             if (c == '"') {
                 const qsizetype n = qsizetype(m_p - start);
                 ++m_p;
-                return ascii ? QString::fromLatin1(start, n) : QString::fromUtf8(start, n);
+                if (!ascii) {
+                    return QString::fromUtf8(start, n);
+                }
+                return m_pooled ? pooled(start, n) : QString::fromLatin1(start, n);
             }
             if (c == '\\') {
                 break;
@@ -445,6 +499,48 @@ private:
         fail();
     }
 
+    // A plain text (ASCII, no escape) of a list whose elements are kept, such as the record file. A
+    // short text many elements repeat is made once and shared, like a name; any other is cut from a
+    // page of characters that many strings share, each followed by its terminating zero: a string then
+    // costs its characters, not an allocation of its own with its header. A page lives as long as any
+    // string cut from it; a string that is changed later gets characters of its own as any shared
+    // string does (or, once the last one of its page, changes in place what no other string uses).
+    QString pooled(const char* start, qsizetype n)
+    {
+        constexpr qsizetype shared = 32;
+        constexpr qsizetype longest = 256;
+        constexpr qsizetype pageChars = 4096;
+        const std::string_view text(start, size_t(n));
+        if (n <= shared) {
+            if (const QString* known = m_shared.find(text)) {
+                return *known;
+            }
+        }
+        QString made;
+        if (n > longest) {
+            made = QString::fromLatin1(start, n);
+        } else {
+            if (m_page.isNull() || m_pageUsed + n + 1 > m_page.size()) {
+                m_page = QString(pageChars, Qt::Uninitialized);
+                m_pageUsed = 0;
+            }
+            QString::DataPointer part = m_page.data_ptr(); // one more reference to the page
+            char16_t* at = part.data() + m_pageUsed;
+            for (qsizetype i = 0; i < n; ++i) {
+                at[i] = char16_t(static_cast<unsigned char>(start[i]));
+            }
+            at[n] = u'\0';
+            m_pageUsed += n + 1;
+            part.ptr = at;
+            part.size = n;
+            made = QString(std::move(part));
+        }
+        if (n <= shared) {
+            m_shared.add(text, made);
+        }
+        return made;
+    }
+
     double number()
     {
         const char* start = m_p;
@@ -507,8 +603,11 @@ private:
     const char* m_end;
     // The members of the objects being read, innermost last.
     std::vector<JSONObject::value_type> m_members;
-    // Views into the text being read, which outlives the parser.
-    std::unordered_map<std::string_view, QString> m_names;
+    // Names, and the short texts of a pooled list.
+    SharedTexts m_shared;
+    const bool m_pooled;
+    QString m_page;
+    qsizetype m_pageUsed = 0;
 };
 
 } // namespace
@@ -521,15 +620,15 @@ JSONValue parseJson(const QByteArray& bytes)
 
 bool parseJsonElements(const QByteArray& bytes, const JsonElementTaker& take)
 {
-    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
-    return parser.elements(bytes.constData(), take);
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size(), true);
+    return parser.elements(take);
 }
 
 void parseJsonElementRun(const QByteArray& bytes, qsizetype from, qsizetype to, long firstIndex,
                          const JsonElementTaker& take)
 {
-    Parser parser(bytes.constData() + from, bytes.constData() + to);
-    parser.run(bytes.constData(), firstIndex, take, false);
+    Parser parser(bytes.constData() + from, bytes.constData() + to, true);
+    parser.run(firstIndex, take, false);
 }
 
 } // namespace veska

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -51,17 +53,15 @@ QByteArray sharedPart(const QByteArray& whole, qsizetype from, qsizetype length)
     return QByteArray(std::move(part));
 }
 
-// A file's records, with where each one's text lies in the file's plain text.
+// A file's records as they are decoded.
 struct DecodedRecords {
     std::vector<LocalRecord> records;
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
 
     void take(JsonElement& element, const JsonPath& root)
     {
         LocalRecord record;
         decodeValue(element.value, record, JsonPath{&root, nullptr, element.index});
         records.push_back(std::move(record));
-        spans.emplace_back(element.offset, element.length);
     }
 };
 
@@ -166,10 +166,8 @@ std::optional<DecodedRecords> decodeInParts(const QByteArray& content)
     }
     DecodedRecords whole = std::move(parts.front());
     whole.records.reserve(total);
-    whole.spans.reserve(total);
     for (std::size_t k = 1; k < parts.size(); ++k) {
         std::move(parts[k].records.begin(), parts[k].records.end(), std::back_inserter(whole.records));
-        whole.spans.insert(whole.spans.end(), parts[k].spans.begin(), parts[k].spans.end());
     }
     return whole;
 }
@@ -198,8 +196,104 @@ const LocalRecord* RecordStore::Scope::find(const QString& id) const
 
 std::ptrdiff_t RecordStore::Scope::position(const QString& id) const
 {
-    const auto it = first.constFind(id);
-    return it == first.constEnd() ? -1 : std::ptrdiff_t(*it);
+    return first.find(*list, id);
+}
+
+// Half the slots at most are taken, so a search ends soon on an empty one.
+std::size_t RecordStore::FirstPositions::slotsFor(std::size_t records)
+{
+    if (records >= std::numeric_limits<std::uint32_t>::max() / 2) {
+        throw VeskaError("The record file holds too many records.");
+    }
+    std::size_t size = 16;
+    while (size < records * 2) {
+        size *= 2;
+    }
+    return size;
+}
+
+void RecordStore::FirstPositions::build(const std::vector<LocalRecord>& list)
+{
+    m_slots.assign(slotsFor(list.size()), 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        take(list, i);
+    }
+}
+
+void RecordStore::FirstPositions::update(const std::vector<LocalRecord>& before,
+                                         const std::vector<LocalRecord>& after, std::size_t from)
+{
+    from = std::min(from, after.size());
+    if (from == 0 || slotsFor(after.size()) != m_slots.size()) {
+        build(after);
+        return;
+    }
+    // Forget every id whose first position was from `from` on, then take the new ones in.
+    for (std::size_t i = from; i < before.size(); ++i) {
+        forget(before, i, from);
+    }
+    for (std::size_t i = from; i < after.size(); ++i) {
+        take(after, i);
+    }
+}
+
+std::ptrdiff_t RecordStore::FirstPositions::find(const std::vector<LocalRecord>& list,
+                                                 const QString& id) const
+{
+    if (m_slots.empty()) {
+        return -1;
+    }
+    const std::uint32_t slot = m_slots[slotOf(list, id)];
+    return slot == 0 ? -1 : std::ptrdiff_t(slot - 1);
+}
+
+// Where the search for `id` begins. The hash is seeded per process, so ids chosen elsewhere cannot make
+// every search a long one.
+std::size_t RecordStore::FirstPositions::home(const QString& id) const
+{
+    return qHash(id, QHashSeed::globalSeed()) & (m_slots.size() - 1);
+}
+
+// The slot that holds the first position of `id`, or the empty one where it would go.
+std::size_t RecordStore::FirstPositions::slotOf(const std::vector<LocalRecord>& list, const QString& id) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = home(id);; at = (at + 1) & mask) {
+        const std::uint32_t slot = m_slots[at];
+        if (slot == 0 || list[slot - 1].id == id) {
+            return at;
+        }
+    }
+}
+
+void RecordStore::FirstPositions::take(const std::vector<LocalRecord>& list, std::size_t position)
+{
+    std::uint32_t& slot = m_slots[slotOf(list, list[position].id)];
+    if (slot == 0) {
+        slot = std::uint32_t(position + 1);
+    }
+}
+
+// Empties the slot of the id at `position` when it holds a position from `from` on, and moves the
+// entries after it back where their search finds them.
+void RecordStore::FirstPositions::forget(const std::vector<LocalRecord>& list, std::size_t position,
+                                         std::size_t from)
+{
+    std::size_t gap = slotOf(list, list[position].id);
+    if (m_slots[gap] == 0 || m_slots[gap] - 1 < from) {
+        return;
+    }
+    m_slots[gap] = 0;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = (gap + 1) & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        // An entry may fill the gap when its search, which begins at its home, passes the gap.
+        const std::size_t start = home(list[m_slots[at] - 1].id);
+        if (((at - start) & mask) >= ((at - gap) & mask)) {
+            m_slots[gap] = m_slots[at];
+            m_slots[at] = 0;
+            gap = at;
+        }
+    }
 }
 
 void RecordStore::Draft::append(LocalRecord record, QByteArray text)
@@ -314,24 +408,10 @@ std::vector<LocalRecord> RecordStore::readFile(const QString& scope, bool& seale
         content = bytes;
     }
     DecodedRecords decoded = decodeRecords(content);
-    std::vector<LocalRecord>& records = decoded.records;
-    // A sealed file was written by this store, as each record's text joined: those texts are kept for
-    // the next write, so the first change after start does not encode every record again. Should the
-    // texts not be what encoding gives (a file of another encoder), none is kept.
+    // No record's text is kept from the file: the plain text is freed as soon as it is read, and the
+    // first write encodes the records it finds without one.
     texts.clear();
-    texts.resize(records.size());
-    if (sealed && !records.empty()) {
-        const auto part = [&](std::size_t i) {
-            return sharedPart(content, decoded.spans[i].first, decoded.spans[i].second);
-        };
-        if (part(0) == Codec::encode(records.front()) &&
-            part(records.size() - 1) == Codec::encode(records.back())) {
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                texts[i] = part(i);
-            }
-        }
-    }
-    return std::move(records);
+    return std::move(decoded.records);
 }
 
 RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
@@ -350,13 +430,7 @@ RecordStore::Scope& RecordStore::scopeFor(const QString& scope) const
     Scope loaded;
     loaded.list = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
     loaded.json = std::move(draft.json);
-    // The first position of each id: taken last to first, so each id ends on its first.
-    const std::size_t count = loaded.list->size();
-    loaded.first.reserve(qsizetype(count));
-    for (std::size_t i = count; i-- > 0;) {
-        loaded.first.insert((*loaded.list)[i].id, i);
-    }
-    loaded.duplicateIds = std::size_t(loaded.first.size()) != count;
+    loaded.first.build(*loaded.list);
     Scope& kept = m_scopes.emplace(scope, std::move(loaded)).first->second;
     // Reading left the file's bytes, its plain text and the parser's work freed behind it.
     releaseFreedMemory();
@@ -373,11 +447,11 @@ std::vector<LocalRecord> RecordStore::load(const QString& scope) const
     return *records(scope);
 }
 
-RecordStore::Draft RecordStore::copyOf(const Scope& s)
+RecordStore::Draft RecordStore::copyOf(Scope& s)
 {
     Draft draft;
     draft.list = *s.list;
-    draft.json = s.json;
+    draft.json = s.texts();
     draft.keptPrefix = draft.list.size();
     return draft;
 }
@@ -387,56 +461,51 @@ void RecordStore::writeList(const QString& scope, const std::vector<LocalRecord>
 {
     // Before anything is sealed: sealing looks at the folder's other files.
     StorageFiles::refuseLinks(storageFolder(), fileURL(scope));
-    // The file is the records' texts in a JSON array: exactly what encoding the whole list gives.
+    json.resize(list.size());
+    // The file is the records' texts in a JSON array: exactly what encoding the whole list gives. A
+    // record without a text is encoded where it goes; once the file is written, every record's text is
+    // kept as a part of this one text, so a following write (a sync makes one per batch) encodes only
+    // the records that changed, and the texts of earlier writes are freed.
+    constexpr qsizetype typicalRecord = 384;
     qsizetype size = 2;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (json[i].isEmpty()) {
-            json[i] = Codec::encode(list[i]);
-        }
-        size += json[i].size() + 1;
+        size += (json[i].isEmpty() ? typicalRecord : json[i].size()) + 1;
     }
     QByteArray text;
     text.reserve(size);
+    std::vector<std::pair<qsizetype, qsizetype>> spans(list.size());
     text.append('[');
-    for (std::size_t i = 0; i < json.size(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) {
             text.append(',');
         }
-        text.append(json[i]);
+        const qsizetype from = text.size();
+        if (json[i].isEmpty()) {
+            appendJson(text, list[i]);
+        } else {
+            text.append(json[i]);
+        }
+        spans[i] = {from, text.size() - from};
     }
     text.append(']');
+    text.squeeze();
     const QByteArray content = m_protect ? magic() + m_protect(scope, text) : text;
 
     StorageFiles::write(
         storageFolder(), fileURL(scope), content,
         QStringLiteral("The record file could not be written; the previous file is unchanged."), m_writer);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        json[i] = sharedPart(text, spans[i].first, spans[i].second);
+    }
 }
 
 void RecordStore::commit(const QString& scope, Scope& s, Draft draft) const
 {
     writeList(scope, draft.list, draft.json);
 
-    const std::vector<LocalRecord>& before = *s.list;
     auto after = std::make_shared<const std::vector<LocalRecord>>(std::move(draft.list));
-    // Positions before the first changed one still hold the same records; from there on the index is
-    // made anew: forget every id that stood there, then take the first position of each id.
-    const std::size_t from = s.duplicateIds ? 0 : std::min(draft.keptPrefix, before.size());
-    if (from == 0) {
-        s.first.clear();
-        s.duplicateIds = false;
-    } else {
-        for (std::size_t i = from; i < before.size(); ++i) {
-            s.first.remove(before[i].id);
-        }
-    }
-    for (std::size_t i = from; i < after->size(); ++i) {
-        const QString& id = (*after)[i].id;
-        if (s.first.contains(id)) {
-            s.duplicateIds = true;
-        } else {
-            s.first.insert(id, i);
-        }
-    }
+    // Positions before the first changed one still hold the same records.
+    s.first.update(*s.list, *after, std::min(draft.keptPrefix, s.list->size()));
     s.list = std::move(after);
     s.json = std::move(draft.json);
 }
@@ -481,11 +550,11 @@ LocalRecord RecordStore::upsertInto(const QString& scope, Scope& s, const QStrin
     } else {
         const std::size_t at = std::size_t(s.position(id));
         draft.list.assign(list.begin(), list.begin() + std::ptrdiff_t(at));
-        draft.json.assign(s.json.begin(), s.json.begin() + std::ptrdiff_t(at));
+        draft.json.assign(s.texts().begin(), s.texts().begin() + std::ptrdiff_t(at));
         draft.keptPrefix = at;
         for (std::size_t i = at + 1; i < list.size(); ++i) {
             if (list[i].id != id) {
-                draft.append(list[i], s.json[i]);
+                draft.append(list[i], s.texts()[i]);
             }
         }
     }
@@ -603,7 +672,7 @@ void RecordStore::merge(const QString& scope, const std::vector<LocalRecord>& re
     for (std::size_t i = 0; i < local.size(); ++i) {
         const LocalRecord& l = local[i];
         if (l.isPending() || (excludePrivate && isPrivate(l))) {
-            draft.append(l, s.json[i]);
+            draft.append(l, s.texts()[i]);
         }
     }
     commit(scope, s, std::move(draft));
@@ -631,11 +700,11 @@ void RecordStore::resolve(const QString& scope, const Conflict& conflict, bool k
     draft.json.reserve(list.size() + 1);
     const std::size_t from = at < 0 ? list.size() : std::size_t(at);
     draft.list.assign(list.begin(), list.begin() + std::ptrdiff_t(from));
-    draft.json.assign(s.json.begin(), s.json.begin() + std::ptrdiff_t(from));
+    draft.json.assign(s.texts().begin(), s.texts().begin() + std::ptrdiff_t(from));
     draft.keptPrefix = from;
     for (std::size_t i = from; i < list.size(); ++i) {
         if (list[i].id != conflict.id) {
-            draft.append(list[i], s.json[i]);
+            draft.append(list[i], s.texts()[i]);
         }
     }
     if (conflict.remote) {

@@ -4,9 +4,9 @@
 #include "core/LocalRecord.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,10 +19,11 @@ namespace veska {
 class SecretStore;
 
 /// Each profile's records in one file of the records folder, sealed with the record cipher. A scope's
-/// file is read once, on first use; its records then stay in memory, with an index by id and each
-/// record's JSON text. Every change builds the new list beside the current one, writes the whole file
-/// sealed and atomically, and only then takes the new list: a failed write leaves both the file and the
-/// records in memory as they were. Nothing is read back from the file after a change.
+/// file is read once, on first use; its records then stay in memory with an index by id, and from the
+/// first write on with each record's JSON text. Every change builds the new list beside the current
+/// one, writes the whole file sealed and atomically, and only then takes the new list: a failed write
+/// leaves both the file and the records in memory as they were. Nothing is read back from the file
+/// after a change.
 ///
 /// The list is handed out as a shared, read-only snapshot; a change never alters a snapshot handed out
 /// earlier, so a view may keep one while it draws.
@@ -94,13 +95,39 @@ public:
     void setContentWriter(ContentWriter writer);
 
 private:
-    // One scope in memory: the records, each one's JSON text (empty until first needed), and the
-    // position of the first record of each id.
+    // The position of the first record of each id in a list: an open table of positions, found by the
+    // id's hash and told apart by the ids in the list itself, so it holds no copy of any id.
+    class FirstPositions {
+    public:
+        void build(const std::vector<LocalRecord>& list);
+        // From the table of `before` to that of `after`, whose records before `from` are those of
+        // `before`, in place.
+        void update(const std::vector<LocalRecord>& before, const std::vector<LocalRecord>& after,
+                    std::size_t from);
+        std::ptrdiff_t find(const std::vector<LocalRecord>& list, const QString& id) const;
+
+    private:
+        static std::size_t slotsFor(std::size_t records);
+        std::size_t home(const QString& id) const;
+        std::size_t slotOf(const std::vector<LocalRecord>& list, const QString& id) const;
+        void take(const std::vector<LocalRecord>& list, std::size_t position);
+        void forget(const std::vector<LocalRecord>& list, std::size_t position, std::size_t from);
+
+        std::vector<std::uint32_t> m_slots; // position + 1, or 0 for none
+    };
+    // One scope in memory: the records, each one's JSON text, and the position of the first record of
+    // each id. The texts are empty until the first write; until a change needs them there are none.
     struct Scope {
         Snapshot list;
         std::vector<QByteArray> json;
-        QHash<QString, std::size_t> first;
-        bool duplicateIds = false;
+        FirstPositions first;
+
+        // One text per record.
+        std::vector<QByteArray>& texts()
+        {
+            json.resize(list->size());
+            return json;
+        }
 
         const LocalRecord* find(const QString& id) const;
         std::ptrdiff_t position(const QString& id) const;
@@ -122,7 +149,7 @@ private:
     Scope& scopeFor(const QString& scope) const;
     std::vector<LocalRecord> readFile(const QString& scope, bool& sealed,
                                       std::vector<QByteArray>& texts) const;
-    static Draft copyOf(const Scope& s);
+    static Draft copyOf(Scope& s);
     // Writes the draft's list as the whole file, then makes it the scope's list.
     void commit(const QString& scope, Scope& s, Draft draft) const;
     void writeList(const QString& scope, const std::vector<LocalRecord>& list,

@@ -24,6 +24,7 @@ namespace {
 
 // Short texts that many payloads repeat (a practice's id, a journal type) are held once: a text read
 // again shares the first one's characters. Bounded, so a list of distinct texts costs no more than before.
+// A text shared already (as the record file's reader shares them) is left as it is.
 void shareShortTexts(Payload& members)
 {
     constexpr qsizetype longest = 40;
@@ -31,7 +32,7 @@ void shareShortTexts(Payload& members)
     thread_local QSet<QString> seen;
     for (auto& member : members) {
         QString* text = member.second.stringIf();
-        if (!text || text->size() > longest) {
+        if (!text || text->size() > longest || !text->isDetached()) {
             continue;
         }
         const auto it = seen.constFind(*text);

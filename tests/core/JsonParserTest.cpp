@@ -141,7 +141,7 @@ TEST(JsonParser, AgreesWithSimdjsonOnMutatedDocuments)
 }
 
 // A list read element by element gives what reading it whole gives: the same elements, or the same
-// refusal; what is not a list is left to the whole reader. Each element comes with where its text lies.
+// refusal; what is not a list is left to the whole reader.
 TEST(JsonParser, AListReadByElementsIsTheListReadWhole)
 {
     const QByteArray lists[] = {"[]",        "[ ]",   " [1, {\"a\":[2,{}]} ,\"x,]\\\"\"] ",
@@ -153,14 +153,12 @@ TEST(JsonParser, AListReadByElementsIsTheListReadWhole)
         SCOPED_TRACE(text.toStdString());
         const Outcome whole = readWith(parseJson, text);
         std::vector<JSONValue> elements;
-        QByteArrayList spans;
         std::optional<bool> isList;
         QString refusal;
         try {
             isList = parseJsonElements(text, [&](JsonElement& e) {
                 EXPECT_EQ(e.index, long(elements.size()));
                 elements.push_back(e.value);
-                spans.append(text.mid(e.offset, e.length));
             });
         } catch (const DecodeError& e) {
             refusal = e.message();
@@ -181,8 +179,6 @@ TEST(JsonParser, AListReadByElementsIsTheListReadWhole)
         ASSERT_EQ(elements.size(), whole.value->arrayIf()->size());
         for (std::size_t i = 0; i < elements.size(); ++i) {
             EXPECT_TRUE(test::sameDocument(elements[i], (*whole.value->arrayIf())[i]));
-            EXPECT_TRUE(test::sameDocument(parseJson(spans[qsizetype(i)]), elements[i]));
-            EXPECT_EQ(spans[qsizetype(i)], spans[qsizetype(i)].trimmed());
         }
     }
 

@@ -15,6 +15,9 @@
 #include <QIODevice>
 #include <QUuid>
 
+#include <map>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace veska;
@@ -522,6 +525,48 @@ TEST_F(RecordStoreTest, RecordsInMemoryEqualTheFileAfterEveryKindOfChange)
     EXPECT_EQ(byId(final, "n").version, 0);
     EXPECT_EQ(byId(final, "c").version, 5);
     EXPECT_EQ(byId(final, "d").version, 3);
+}
+
+// Many changes to a long list, with ids that keep coming back: each one finds the record of its id
+// wherever the list has moved it since (its version stays), or knows the id is new. The list stays
+// within 1,024 records, where its index is at its fullest.
+TEST(RecordStoreIndex, EveryChangeFindsTheRecordOfItsIdWhereverItMoved)
+{
+    const auto same = [](const QString&, const QByteArray& bytes) { return bytes; };
+    const test::TempDir dir;
+    RecordStore store(dir.path(), same, same);
+    std::vector<LocalRecord> start;
+    for (int i = 0; i < 1000; ++i) {
+        start.push_back(rec(QString::number(i), RecordKind::favorite, i + 1));
+    }
+    store.save(scopeA, start);
+    QStringList ids = idsOf(start);
+    std::map<QString, qint64> versions;
+    for (const LocalRecord& r : start) {
+        versions[r.id] = r.version;
+    }
+    std::mt19937 random(7);
+    for (int step = 0; step < 1500; ++step) {
+        // Ids from 0 to 1023: most stand in the list, some come new.
+        const QString id = QString::number(random() % 1024);
+        if (random() % 4 == 0) {
+            store.deleteRecord(scopeA, id);
+            if (!ids.contains(id)) {
+                continue;
+            }
+        } else {
+            const LocalRecord saved = store.upsert(scopeA, RecordKind::journal, {}, id, false);
+            ASSERT_EQ(saved.version, versions.count(id) ? versions[id] : 0) << step;
+            versions.emplace(id, 0);
+        }
+        ids.removeAll(id);
+        ids.append(id);
+    }
+    EXPECT_EQ(idsOf(store.load(scopeA)), ids);
+    RecordStore again(dir.path(), same, same);
+    EXPECT_EQ(idsOf(again.load(scopeA)), ids);
+    again.upsert(scopeA, RecordKind::journal, {}, ids.front(), false);
+    EXPECT_EQ(idsOf(again.load(scopeA)).count(ids.front()), 1);
 }
 
 // A failed write changes neither the file nor the records in memory, whatever the change was.
