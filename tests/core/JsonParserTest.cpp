@@ -192,3 +192,48 @@ TEST(JsonParser, AListReadByElementsIsTheListReadWhole)
     EXPECT_THROW(parseJsonElementRun(list, inner, list.size() - 1, 0, take), DecodeError);
     EXPECT_THROW(parseJsonElementRun(list, 1, inner - 1, 0, take), DecodeError);
 }
+
+// The texts of a list read by elements share their memory, yet each one behaves as a string of its own:
+// changing one, or the last one left, changes nothing else, and each ends where it should.
+TEST(JsonParser, TextsOfAListReadByElementsStayApartWhenChanged)
+{
+    QByteArray list = "[";
+    for (int i = 0; i < 300; ++i) {
+        list += (i ? "," : "") + QByteArray("{\"id\":\"record-number-") + QByteArray::number(i) +
+                "-with-a-long-enough-name\",\"kind\":\"favorite\"}";
+    }
+    list += "]";
+    QStringList ids;
+    QStringList kinds;
+    ASSERT_TRUE(parseJsonElements(list, [&](JsonElement& e) {
+        ids.append(e.value.objectIf()->at(QStringLiteral("id")).text());
+        kinds.append(e.value.objectIf()->at(QStringLiteral("kind")).text());
+    }));
+    ASSERT_EQ(ids.size(), 300);
+    const auto expected = [](int i) {
+        return QStringLiteral("record-number-%1-with-a-long-enough-name").arg(i);
+    };
+
+    ids[0].append(QStringLiteral("-changed"));
+    ids[1].prepend(QStringLiteral("changed-"));
+    ids[2].truncate(3);
+    EXPECT_EQ(ids[0], expected(0) + QStringLiteral("-changed"));
+    EXPECT_EQ(ids[1], QStringLiteral("changed-") + expected(1));
+    EXPECT_EQ(ids[2], QStringLiteral("rec"));
+    for (int i = 3; i < 300; ++i) {
+        ASSERT_EQ(ids[i], expected(i));
+        ASSERT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(ids[i].utf16())),
+                  expected(i)); // ends with its own terminating zero
+    }
+    EXPECT_EQ(kinds.count(QStringLiteral("favorite")), 300);
+
+    // The last string left of its memory changes in place what no other string uses any more.
+    QString last = ids[150];
+    ids.clear();
+    kinds.clear();
+    last.append(QString(5000, QLatin1Char('x')));
+    last.prepend(QStringLiteral(">"));
+    EXPECT_EQ(last, QStringLiteral(">") + expected(150) + QString(5000, QLatin1Char('x')));
+    last.squeeze();
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())).size(), last.size());
+}
