@@ -59,9 +59,9 @@ QString JSONValue::text() const
 {
     switch (kind()) {
     case Kind::String:
-        return std::get<QString>(m_value);
+        return *string();
     case Kind::Number:
-        return numberText(std::get<double>(m_value));
+        return numberText(other().number);
     default:
         return {};
     }
@@ -71,9 +71,9 @@ double JSONValue::number() const
 {
     switch (kind()) {
     case Kind::Number:
-        return std::get<double>(m_value);
+        return other().number;
     case Kind::String:
-        return parseNumber(std::get<QString>(m_value)).value_or(0.0);
+        return parseNumber(*string()).value_or(0.0);
     default:
         return 0.0;
     }
@@ -104,27 +104,86 @@ JSONObject JSONObject::fromMembers(std::vector<value_type> members)
     return object;
 }
 
-JSONValue::~JSONValue() = default;
-
-JSONValue& JSONValue::operator=(const JSONValue& other)
+JSONValue::JSONValue(JSONObject o)
 {
-    // The copy is made in full before the old content goes: `other` may lie inside this value.
-    decltype(m_value) copy;
-    if (const JSONObject* o = other.objectIf()) {
-        copy = std::make_unique<JSONObject>(*o);
-    } else if (const JSONArray* a = other.arrayIf()) {
-        copy = std::make_unique<JSONArray>(*a);
-    } else if (const QString* text = std::get_if<QString>(&other.m_value)) {
-        copy = *text;
-    } else if (const double* d = other.numberIf()) {
-        copy = *d;
-    } else if (other.isBool()) {
-        copy = other.boolValue();
-    } else {
-        copy = nullptr;
+    setOther(Kind::Object).object = new JSONObject(std::move(o));
+}
+
+JSONValue::JSONValue(JSONArray a)
+{
+    setOther(Kind::Array).array = new JSONArray(std::move(a));
+}
+
+JSONValue::JSONValue(const JSONValue& from)
+{
+    switch (from.kind()) {
+    case Kind::String:
+        new (m_storage) QString(*from.string());
+        break;
+    case Kind::Object:
+        setOther(Kind::Object).object = new JSONObject(*from.other().object);
+        break;
+    case Kind::Array:
+        setOther(Kind::Array).array = new JSONArray(*from.other().array);
+        break;
+    default:
+        new (m_storage) Other(from.other());
+        break;
     }
-    m_value = std::move(copy);
+}
+
+JSONValue::JSONValue(JSONValue&& from) noexcept
+{
+    takeFrom(from);
+}
+
+JSONValue& JSONValue::operator=(const JSONValue& from)
+{
+    // The copy is made in full before the old content goes: `from` may lie inside this value.
+    JSONValue copy(from);
+    return *this = std::move(copy);
+}
+
+JSONValue& JSONValue::operator=(JSONValue&& from) noexcept
+{
+    if (&from != this) {
+        // Taken out first: `from` may lie inside this value, which is destroyed next.
+        JSONValue taken(std::move(from));
+        destroy();
+        takeFrom(taken);
+    }
     return *this;
+}
+
+// Constructs this (raw storage) from `from`, which is left as the move constructor says.
+void JSONValue::takeFrom(JSONValue& from) noexcept
+{
+    const Kind kind = from.kind();
+    if (kind == Kind::String) {
+        new (m_storage) QString(std::move(*from.string()));
+        return;
+    }
+    new (m_storage) Other(from.other());
+    if (kind == Kind::Object || kind == Kind::Array) {
+        from.setOther(Kind::Null);
+    }
+}
+
+void JSONValue::destroy() noexcept
+{
+    switch (kind()) {
+    case Kind::String:
+        string()->~QString();
+        break;
+    case Kind::Object:
+        delete other().object;
+        break;
+    case Kind::Array:
+        delete other().array;
+        break;
+    default:
+        break;
+    }
 }
 
 JSONArray JSONValue::arrayValue() const
@@ -150,11 +209,11 @@ bool operator==(const JSONValue& a, const JSONValue& b)
     }
     switch (a.kind()) {
     case JSONValue::Kind::String:
-        return std::get<QString>(a.m_value) == std::get<QString>(b.m_value);
+        return *a.string() == *b.string();
     case JSONValue::Kind::Number:
-        return std::get<double>(a.m_value) == std::get<double>(b.m_value);
+        return a.other().number == b.other().number;
     case JSONValue::Kind::Bool:
-        return std::get<bool>(a.m_value) == std::get<bool>(b.m_value);
+        return a.other().boolean == b.other().boolean;
     case JSONValue::Kind::Object:
         return *a.objectIf() == *b.objectIf();
     case JSONValue::Kind::Array:

@@ -3,12 +3,15 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace veska {
@@ -91,28 +94,38 @@ using JSONArray = std::vector<JSONValue>;
 using Payload = JSONObject;
 
 /// A JSON value with six cases, in this order: string, number, bool, object, array, null. Objects and
-/// arrays are held on the heap, so a value takes 32 bytes (a payload member as much again as before).
+/// arrays are held on the heap, so a value takes 24 bytes, as a QString does (a payload member 48).
 class JSONValue {
 public:
     enum class Kind { String, Number, Bool, Object, Array, Null };
 
-    JSONValue() : m_value(nullptr) {}
-    JSONValue(std::nullptr_t) : m_value(nullptr) {}
-    JSONValue(const QString& s) : m_value(s) {}
-    JSONValue(const char* s) : m_value(QString::fromUtf8(s)) {}
-    JSONValue(double d) : m_value(d) {}
-    JSONValue(int i) : m_value(double(i)) {}
-    JSONValue(qint64 i) : m_value(double(i)) {}
-    JSONValue(bool b) : m_value(b) {}
-    JSONValue(JSONObject o) : m_value(std::make_unique<JSONObject>(std::move(o))) {}
-    JSONValue(JSONArray a) : m_value(std::make_unique<JSONArray>(std::move(a))) {}
-    JSONValue(const JSONValue& other) : m_value(nullptr) { *this = other; }
-    JSONValue(JSONValue&& other) noexcept = default;
+    JSONValue() { setOther(Kind::Null); }
+    JSONValue(std::nullptr_t) : JSONValue() {}
+    JSONValue(const QString& s) { new (m_storage) QString(s); }
+    JSONValue(const char* s) : JSONValue(QString::fromUtf8(s)) {}
+    JSONValue(double d) { setOther(Kind::Number).number = d; }
+    JSONValue(int i) : JSONValue(double(i)) {}
+    JSONValue(qint64 i) : JSONValue(double(i)) {}
+    JSONValue(bool b) { setOther(Kind::Bool).boolean = b; }
+    JSONValue(JSONObject o);
+    JSONValue(JSONArray a);
+    JSONValue(const JSONValue& other);
+    /// The value moved from then holds an empty string if it held a string, null if it held an object
+    /// or an array, and otherwise what it held.
+    JSONValue(JSONValue&& other) noexcept;
     JSONValue& operator=(const JSONValue& other);
-    JSONValue& operator=(JSONValue&& other) noexcept = default;
-    ~JSONValue();
+    JSONValue& operator=(JSONValue&& other) noexcept;
+    ~JSONValue() { destroy(); }
 
-    Kind kind() const { return Kind(m_value.index()); }
+    Kind kind() const
+    {
+        // A string's first word is null or its characters' block on the heap, never one of the tags.
+        const void* first;
+        std::memcpy(&first, m_storage, sizeof first);
+        const std::uintptr_t at =
+            reinterpret_cast<std::uintptr_t>(first) - reinterpret_cast<std::uintptr_t>(s_tags);
+        return at < std::size(s_tags) ? Kind(at) : Kind::String;
+    }
     bool isString() const { return kind() == Kind::String; }
     bool isNumber() const { return kind() == Kind::Number; }
     bool isBool() const { return kind() == Kind::Bool; }
@@ -129,22 +142,14 @@ public:
     /// The members of an object, otherwise an empty map.
     JSONObject objectValue() const;
 
-    bool boolValue() const { return isBool() && std::get<bool>(m_value); }
-    const QString* stringIf() const { return std::get_if<QString>(&m_value); }
-    const double* numberIf() const { return std::get_if<double>(&m_value); }
-    const JSONObject* objectIf() const
-    {
-        const auto* o = std::get_if<std::unique_ptr<JSONObject>>(&m_value);
-        return o ? o->get() : nullptr;
-    }
-    const JSONArray* arrayIf() const
-    {
-        const auto* a = std::get_if<std::unique_ptr<JSONArray>>(&m_value);
-        return a ? a->get() : nullptr;
-    }
-    QString* stringIf() { return std::get_if<QString>(&m_value); }
-    JSONObject* objectIf() { return const_cast<JSONObject*>(std::as_const(*this).objectIf()); }
-    JSONArray* arrayIf() { return const_cast<JSONArray*>(std::as_const(*this).arrayIf()); }
+    bool boolValue() const { return isBool() && other().boolean; }
+    const QString* stringIf() const { return isString() ? string() : nullptr; }
+    const double* numberIf() const { return isNumber() ? &other().number : nullptr; }
+    const JSONObject* objectIf() const { return isObject() ? other().object : nullptr; }
+    const JSONArray* arrayIf() const { return isArray() ? other().array : nullptr; }
+    QString* stringIf() { return isString() ? string() : nullptr; }
+    JSONObject* objectIf() { return isObject() ? other().object : nullptr; }
+    JSONArray* arrayIf() { return isArray() ? other().array : nullptr; }
 
     /// Same case and equal content; numbers compare as doubles, object member order plays no part.
     friend bool operator==(const JSONValue& a, const JSONValue& b);
@@ -156,10 +161,40 @@ public:
     static double payloadNumber(const QString& key, const Payload& payload);
 
 private:
-    std::variant<QString, double, bool, std::unique_ptr<JSONObject>, std::unique_ptr<JSONArray>,
-                 std::nullptr_t>
-        m_value;
+    // Every case but a string lies in the storage as this, its tag first: the address of the case's
+    // place in s_tags, which no string's first word can be.
+    struct Other {
+        const char* tag;
+        union {
+            double number;
+            bool boolean;
+            JSONObject* object;
+            JSONArray* array;
+        };
+    };
+    inline static const char s_tags[6] = {};
+
+    QString* string() const
+    {
+        return std::launder(reinterpret_cast<QString*>(const_cast<unsigned char*>(m_storage)));
+    }
+    Other& other() const
+    {
+        return *std::launder(reinterpret_cast<Other*>(const_cast<unsigned char*>(m_storage)));
+    }
+    Other& setOther(Kind kind)
+    {
+        Other* made = new (m_storage) Other;
+        made->tag = s_tags + int(kind);
+        made->object = nullptr;
+        return *made;
+    }
+    void destroy() noexcept;
+    void takeFrom(JSONValue& other) noexcept;
+
+    alignas(QString) unsigned char m_storage[sizeof(QString)];
 };
+static_assert(sizeof(JSONValue) == sizeof(QString), "a value is as large as a string");
 
 inline JSONObject::size_type JSONObject::size() const
 {

@@ -169,6 +169,31 @@ TEST(JSONValue, ACopyOwnsItsMembersAndMayBeTakenFromInsideItself)
     EXPECT_EQ(v.arrayIf()->front(), JSONValue("x"));
     v = v.arrayIf()->front();
     EXPECT_EQ(v, JSONValue("x"));
+
+    // Moved, from inside itself too; what it was moved from stays a value.
+    JSONValue w(JSONObject{{"a", list}});
+    w = std::move((*w.objectIf())["a"]);
+    ASSERT_TRUE(w.isArray());
+    EXPECT_EQ(w, list);
+    const JSONValue each[] = {
+        JSONValue("s"), JSONValue(2.5), JSONValue(true), JSONValue(JSONObject{{"k", JSONValue(1)}}),
+        list,           JSONValue()};
+    for (const JSONValue& value : each) {
+        JSONValue from = value;
+        JSONValue to(std::move(from));
+        EXPECT_EQ(to, value);
+        EXPECT_EQ(from, value.isString()                      ? JSONValue("")
+                        : value.isObject() || value.isArray() ? JSONValue()
+                                                              : value);
+        for (const JSONValue& other : each) {
+            JSONValue target = other;
+            target = std::move(to);
+            EXPECT_EQ(target, value);
+            to = target;
+            target = other;
+            EXPECT_EQ(target, other);
+        }
+    }
 }
 
 // The object is checked against a std::map taking the same random changes: the same members in the
