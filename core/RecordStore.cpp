@@ -1,6 +1,5 @@
 #include "core/RecordStore.h"
 
-#include "core/Codec.h"
 #include "core/FileWriter.h"
 #include "core/FreedMemory.h"
 #include "core/RecordCipher.h"
